@@ -1,0 +1,70 @@
+#include "app/app.h"
+
+#include "support/activity_log.h"
+#include "support/program_files.h"
+
+namespace {
+// Loads tkdnd into the interpreter; the error text when it cannot be loaded.
+std::optional<std::string> load_tkdnd(tk::Interp& tk) {
+    try {
+        tk.call({"package", "require", "tkdnd"});
+        return std::nullopt;
+    } catch (const tk::TclError& e) {
+        return std::string(e.what());
+    }
+}
+}  // namespace
+
+App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs)
+    : own_dialogs_(answering_dialogs ? nullptr : std::make_unique<tk::TkDialogs>(tk_)),
+      dialogs(answering_dialogs ? answering_dialogs : own_dialogs_.get()),
+      sort_key(tk_, "song_id_asc"),
+      search_var(tk_),
+      status_var(tk_, "準備完了") {
+    support::set_program_dir(base_dir);
+    // The window is drop-capable when tkdnd loads along with it.
+    tk_dnd_available = !load_tkdnd(tk_).has_value();
+
+    tk_.call({"wm", "title", ".", APP_TITLE});
+    tk_.call({"wm", "geometry", ".", "1200x720"});
+    tk_.call({"wm", "minsize", ".", 1000, 640});
+    tk_.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", tk_.command([this](const auto&) { exit(); })});
+
+    _build_menu();
+    _build_ui();
+    if (!tk_dnd_available) _report_drop_support();
+}
+
+App::~App() = default;
+
+void App::run() { tk_.main_loop(); }
+
+void App::exit() { tk_.call({"destroy", "."}); }
+
+void App::status(std::string_view text) {
+    status_var.set(text);
+    support::log("[STATUS] " + std::string(text));
+}
+
+void App::_report_drop_support() {
+    if (const auto error = load_tkdnd(tk_)) {
+        support::log("[WARN] tkdnd: drag-and-drop binding not available: " + *error);
+    } else {
+        support::log("[INFO] tkdnd: drag-and-drop support is active");
+    }
+}
+
+tk::TextValue& App::form_var(std::string_view key) {
+    for (auto& [name, value] : form_vars_) {
+        if (name == key) return *value;
+    }
+    throw std::out_of_range("no form field " + std::string(key));
+}
+
+std::vector<std::size_t> App::selected_rows() {
+    std::vector<std::size_t> rows;
+    for (const std::string& row : tk_.call_list({listbox, "curselection"})) {
+        rows.push_back(std::stoul(row));
+    }
+    return rows;
+}

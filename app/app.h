@@ -1,0 +1,115 @@
+#pragma once
+// The main window: owner of the document, the editing state and the widgets.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/tooltip.h"
+#include "document/json_value.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/interp.h"
+#include "toolkit/text_value.h"
+
+inline constexpr const char* APP_TITLE = "ぽるてりか";
+
+class App {
+public:
+    // Creates the root window in `base_dir`'s program context (log and settings live
+    // there), lays it out and schedules the start-up completion. `dialogs` answers the
+    // modal dialogs; without one the toolkit's own dialogs are used.
+    explicit App(const std::filesystem::path& base_dir, tk::Dialogs* dialogs = nullptr);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs the event loop until the window is destroyed.
+    void run();
+    void exit();
+    tk::Interp& toolkit() { return tk_; }
+
+    // ---- document commands ----
+    void cmd_open();
+    void load_json(const std::filesystem::path& path);
+    void cmd_save();
+    void status(std::string_view text);
+
+    // ---- entry list ----
+    void refresh_list(bool preserve_selection = false);
+    void update_next_id_label();
+
+    // ---- entry form ----
+    void on_select();
+    void fill_form(const json::Object& entry);
+    json::Object collect_form();
+    void auto_save_current(std::optional<std::size_t> idx = std::nullopt);
+    void _on_var_changed();
+
+    // ---- entry commands ----
+    void cmd_new();
+    void cmd_delete();
+    void cmd_sort_by_id();
+
+    // ---- document and editing state ----
+    std::optional<std::filesystem::path> json_path;
+    json::Value data_ver = json::Value(32);
+    std::vector<json::Value> entries;
+    std::vector<std::size_t> filtered_indices;
+    bool _autosave_enabled = true;
+    std::optional<std::size_t> _current_index;
+    std::set<std::int64_t> _dirty_flags;
+    bool tk_dnd_available = false;
+
+    tk::Interp tk_;
+    std::unique_ptr<tk::Dialogs> own_dialogs_;
+    tk::Dialogs* dialogs;
+    tk::TextValue sort_key;
+    tk::TextValue search_var;
+    tk::TextValue status_var;
+
+    // ---- widgets (Tk path names) ----
+    std::string listbox;
+    std::string e_song_id, e_title, e_title_ascii, e_genre, e_artist, e_font_idx, e_game_version, e_volume,
+        e_bga_filename, e_bga_delay;
+    std::vector<std::pair<std::string, std::string>> level_entries;  // level key → field
+    std::string btn_open_json, btn_new, btn_delete, btn_sort_id, btn_save_json, open_log_btn;
+    std::string frame_bms_drop, dnd_label, next_id_label, status_label;
+
+    // The form's text value of `key` (the value named var_{key}).
+    tk::TextValue& form_var(std::string_view key);
+    // Selected rows of the list box.
+    std::vector<std::size_t> selected_rows();
+
+    // ---- layout and start-up ----
+    void _build_menu();
+    void _build_ui();
+    void _build_top_bar();
+    void _build_main_area();
+    void _build_form(const std::string& parent);
+    void _build_button_bar(const std::string& parent);
+    void _build_status_bar();
+    void _report_drop_support();
+    void _add_tooltips();
+    void _attach_tooltips();
+    void _clear_list();
+    std::string _add_labeled_entry(const std::string& parent, std::string_view label, int row, int width = 20);
+    void _select_first_row_later();
+    void open_log();
+
+    // ---- chart header import ----
+    void _register_drop_zone();
+    void _bms_pick_file();
+    void _bms_handle_drop(const std::string& data);
+    void _bms_apply_file(const std::filesystem::path& path);
+    void enable_dnd_if_possible();
+    void on_drop_files(const std::string& data);
+    void apply_bms(const std::filesystem::path& path);
+
+    std::vector<std::pair<std::string, std::unique_ptr<tk::TextValue>>> form_vars_;
+    std::vector<std::unique_ptr<TooltipHelper>> tooltips_;
+};

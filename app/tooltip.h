@@ -1,0 +1,25 @@
+#pragma once
+// A pale yellow box explaining a widget while the pointer rests over it.
+#include <string>
+
+#include "toolkit/interp.h"
+
+class TooltipHelper {
+public:
+    // Binds pointer entry and exit of `widget`, replacing earlier bindings of those events.
+    TooltipHelper(tk::Interp& tk, std::string widget, std::string text);
+
+    void show();
+    void hide();
+    bool shown() const { return !tip.empty(); }
+
+    const std::string widget;
+    const std::string text;
+    std::string tip;  // path of the tooltip window while one is shown
+
+private:
+    // Top-left corner of the tooltip on the screen.
+    std::pair<int, int> anchor_on_screen();
+
+    tk::Interp& tk_;
+};

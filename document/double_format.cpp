@@ -1,0 +1,44 @@
+// Shortest round-trip text of a finite double, in plain or exponent notation.
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "document/json_text.h"
+
+namespace json {
+
+std::string format_finite_double(double value) {
+    // Scientific form "-d.ddde-XX" carries the shortest digits and the decimal exponent.
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t e = scientific.find('e');
+    const int exponent = std::atoi(buffer + e + 1);
+    if (exponent < -4 || exponent > 15) return std::string(scientific);
+
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (char c : scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+        if (c != '.') digits += c;
+    }
+    std::string text = negative ? "-" : "";
+    if (exponent < 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += digits;
+        return text;
+    }
+    const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= integer_digits) {
+        text += digits;
+        text.append(integer_digits - digits.size(), '0');
+        text += ".0";
+    } else {
+        text.append(digits, 0, integer_digits);
+        text += '.';
+        text.append(digits, integer_digits);
+    }
+    return text;
+}
+
+}  // namespace json

@@ -1,0 +1,41 @@
+#pragma once
+// JSON text: strict UTF-8 check, parser and the fixed text layout.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "document/json_value.h"
+
+namespace json {
+
+// Bytes that are not UTF-8. The message names the bad byte and its offset.
+class DecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Text that is not JSON. The message says what was expected and where:
+// line, column and character offset.
+class ParseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws DecodeError unless `bytes` is well-formed UTF-8 (no surrogates, no overlongs).
+void check_utf8(std::string_view bytes);
+
+// Parses one JSON value (RFC 8259 plus NaN, Infinity, -Infinity). A repeated key keeps
+// its first place and its last value. Nesting deeper than 1000 levels is an error.
+// `text` must already be valid UTF-8.
+Value parse(std::string_view text);
+
+// The fixed layout with the given indentation step, line feeds as line breaks and no
+// line break after the last character.
+std::string serialize(const Value& value, int indent_step);
+
+// Shortest round-trip digits of a finite double, placed as the layout writes them:
+// plain notation for decimal exponents -4 to 15 (at least one digit after the point),
+// exponent notation otherwise ("1e-05", "1e+16").
+std::string format_finite_double(double value);
+
+}  // namespace json

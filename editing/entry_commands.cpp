@@ -1,0 +1,64 @@
+// New, Delete and Sort by song_id.
+#include <algorithm>
+
+#include "app/app.h"
+#include "document/song_entry.h"
+#include "document/song_id.h"
+#include "editing/text_form.h"
+#include "support/activity_log.h"
+
+void App::cmd_new() {
+    const std::int64_t new_id = document::next_free_song_id(entries);
+    json::Object entry = document::default_entry();
+    entry.set("song_id", json::Value(new_id));
+    entries.emplace_back(std::move(entry));
+    refresh_list(true);
+    for (std::size_t row = 0; row < filtered_indices.size(); ++row) {
+        if (document::song_id_of(entries[filtered_indices[row]]) != new_id) continue;
+        tk_.call({listbox, "selection", "clear", 0, "end"});
+        tk_.call({listbox, "selection", "set", static_cast<std::int64_t>(row)});
+        tk_.call({listbox, "see", static_cast<std::int64_t>(row)});
+        tk_.call({"event", "generate", listbox, "<<ListboxSelect>>"});
+        break;
+    }
+    _dirty_flags.insert(new_id);
+    status("新規曲を追加しました（未保存）");
+    update_next_id_label();
+}
+
+void App::cmd_delete() {
+    const std::vector<std::size_t> rows = selected_rows();
+    if (rows.empty()) return;
+    const std::size_t index = filtered_indices[rows.front()];
+    const json::Object& entry = entries[index].as_object();
+    const json::Value* song_id = entry.find("song_id");
+    const std::string question = "songID（" + editing::text_form(song_id ? *song_id : json::Value()) +
+                                 "）のデータを削除しますか？\n『" + editing::text_form_of_member(entry, "title") + "』";
+    if (!dialogs->ask_yes_no("確認", question)) return;
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    _current_index.reset();
+    refresh_list();
+    status("1曲を削除しました");
+    update_next_id_label();
+    _dirty_flags.insert(-1);
+}
+
+void App::cmd_sort_by_id() {
+    try {
+        // Every key is computed before anything moves, so a failing id leaves the order.
+        std::vector<std::pair<std::int64_t, json::Value>> keyed;
+        keyed.reserve(entries.size());
+        for (const json::Value& entry : entries) keyed.emplace_back(document::song_id_of(entry), json::Value());
+        for (std::size_t i = 0; i < entries.size(); ++i) keyed[i].second = std::move(entries[i]);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
+        _current_index.reset();
+        refresh_list();
+        status("song_idで並び替えました");
+        support::log("[INFO] sort by song_id");
+    } catch (const std::exception& e) {
+        support::log(std::string("[ERROR] sort_by_id failed: ") + e.what());
+        dialogs->show_error("エラー", "並び替えに失敗しました。\n" + std::string(e.what()));
+    }
+}

@@ -1,0 +1,156 @@
+#include "editing/list_rules.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "document/song_id.h"
+#include "editing/text_form.h"
+#include "support/unicode_text.h"
+
+namespace editing {
+namespace {
+
+bool is_continuation_byte(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
+
+// True when byte `pos` of `text` begins a character (or is the end): it is not one of the
+// continuation bytes of a sequence that starts before it.
+bool is_character_boundary(std::string_view text, std::size_t pos) {
+    if (pos == 0 || pos >= text.size() || !is_continuation_byte(text[pos])) return true;
+    for (std::size_t back = 1; back <= 3 && back <= pos; ++back) {
+        const std::size_t start = pos - back;
+        if (!is_continuation_byte(text[start]))
+            return support::decode_utf8_at(text, start, true).length <= back;
+    }
+    return true;  // a stray continuation byte stands for itself
+}
+
+// `key` as a run of whole characters of `text`. For a well-formed key a byte match always
+// is one; the boundary tests matter only for stray bytes.
+bool contains_characters(std::string_view text, std::string_view key) {
+    for (std::size_t pos = text.find(key); pos != std::string_view::npos; pos = text.find(key, pos + 1)) {
+        if (is_character_boundary(text, pos) && is_character_boundary(text, pos + key.size())) return true;
+    }
+    return false;
+}
+
+void append_text_form_of_member(std::string& out, const json::Object& entry, std::string_view key) {
+    const json::Value* value = entry.find(key);
+    if (value == nullptr) return;
+    if (value->is_string())
+        out += value->as_string();  // the common case, without a temporary copy
+    else
+        out += text_form(*value);
+}
+
+void append_match_text(std::string& out, const json::Object& entry) {
+    append_text_form_of_member(out, entry, "song_id");
+    out += ' ';
+    append_text_form_of_member(out, entry, "title");
+    out += ' ';
+    append_text_form_of_member(out, entry, "artist");
+}
+
+const json::Object& entry_object(const std::vector<json::Value>& entries, std::size_t index) {
+    const json::Value& entry = entries[index];
+    if (!entry.is_object())
+        throw std::runtime_error("エントリ " + std::to_string(index) + " がオブジェクトではありません");
+    return entry.as_object();
+}
+
+// Stable in both directions: a descending sort uses the reversed comparison, so that
+// equal keys keep their document order instead of being reversed.
+template <typename Key>
+void stable_sort_by_key(std::vector<std::pair<Key, std::size_t>>& keyed, bool descending) {
+    if (descending)
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+    else
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+template <typename Key>
+void write_back(const std::vector<std::pair<Key, std::size_t>>& keyed, std::vector<std::size_t>& indices) {
+    for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = keyed[i].second;
+}
+
+void sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, bool descending) {
+    std::vector<std::pair<std::int64_t, std::size_t>> keyed;
+    keyed.reserve(indices.size());
+    for (const std::size_t index : indices) keyed.emplace_back(document::song_id_of(entries[index]), index);
+    stable_sort_by_key(keyed, descending);
+    write_back(keyed, indices);
+}
+
+// Texts compare by their UTF-8 bytes as unsigned values, which is code point order.
+void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view key,
+                  bool descending) {
+    // Stored texts are compared in place; only other kinds need their text form made.
+    // Reserving up front keeps the views into `made` valid.
+    std::vector<std::string> made;
+    made.reserve(indices.size());
+    std::vector<std::pair<std::string_view, std::size_t>> keyed;
+    keyed.reserve(indices.size());
+    for (const std::size_t index : indices) {
+        const json::Value* value = entry_object(entries, index).find(key);
+        std::string_view text;
+        if (value != nullptr && value->is_string()) {
+            text = value->as_string();
+        } else if (value != nullptr) {
+            made.push_back(text_form(*value));
+            text = made.back();
+        }
+        keyed.emplace_back(text, index);
+    }
+    stable_sort_by_key(keyed, descending);
+    write_back(keyed, indices);
+}
+
+}  // namespace
+
+std::string search_key(std::string_view search_text) { return support::lower_case(support::trim_spaces(search_text)); }
+
+std::string match_text(const json::Object& entry) {
+    std::string text;
+    append_match_text(text, entry);
+    return text;
+}
+
+std::vector<std::size_t> filter_entries(const std::vector<json::Value>& entries, std::string_view key) {
+    std::vector<std::size_t> kept;
+    kept.reserve(entries.size());
+    std::string text;
+    std::string lowered;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const json::Object& entry = entry_object(entries, index);
+        if (!key.empty()) {
+            text.clear();
+            append_match_text(text, entry);
+            lowered.clear();
+            support::append_lower_case(text, lowered);
+            if (!contains_characters(lowered, key)) continue;
+        }
+        kept.push_back(index);
+    }
+    return kept;
+}
+
+void sort_indices(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view mode) {
+    const bool descending = mode.ends_with("_desc");
+    if (mode.starts_with("song_id"))
+        sort_by_song_id(entries, indices, descending);
+    else if (mode.starts_with("title"))
+        sort_by_text(entries, indices, "title", descending);
+    else if (mode.starts_with("artist"))
+        sort_by_text(entries, indices, "artist", descending);
+}
+
+std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty) {
+    const std::int64_t song_id = document::song_id_of(entry);
+    std::string text = std::to_string(song_id);
+    text += "  ";
+    text += text_form_of_member(entry.as_object(), "title");
+    if (dirty.contains(song_id)) text += " ●";
+    return text;
+}
+
+}  // namespace editing

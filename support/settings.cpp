@@ -1,0 +1,48 @@
+#include "support/settings.h"
+
+#include "document/data_file.h"
+#include "document/json_text.h"
+#include "support/activity_log.h"
+#include "support/program_files.h"
+
+namespace support {
+
+json::Value load_config() {
+    const std::filesystem::path path = config_file();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return json::Object();
+    try {
+        const std::string bytes = document::read_file_bytes(path);
+        json::check_utf8(bytes);
+        return json::parse(bytes);
+    } catch (const std::exception& e) {
+        log(std::string("[WARN] config load failed: ") + e.what());
+        return json::Object();
+    }
+}
+
+void save_config(const json::Value& cfg) {
+    try {
+        document::write_file_atomically(config_file(),
+                                        document::to_platform_line_endings(json::serialize(cfg, 2)));
+    } catch (const std::exception& e) {
+        log(std::string("[WARN] config save failed: ") + e.what());
+    }
+}
+
+void remember_last_json(const std::filesystem::path& path) {
+    json::Value cfg = load_config();
+    if (!cfg.is_object()) cfg = json::Object();
+    cfg.as_object().set("last_json", json::Value(path.string()));
+    save_config(cfg);
+}
+
+std::optional<std::filesystem::path> remembered_last_json() {
+    const json::Value cfg = load_config();
+    if (!cfg.is_object()) return std::nullopt;
+    const json::Value* last = cfg.as_object().find("last_json");
+    if (!last || !last->is_string() || last->as_string().empty()) return std::nullopt;
+    return std::filesystem::path(last->as_string());
+}
+
+}  // namespace support

@@ -1,0 +1,25 @@
+#pragma once
+// The settings file config.json in the program's directory.
+#include <filesystem>
+#include <optional>
+
+#include "document/json_value.h"
+
+namespace support {
+
+// The parsed settings file: whatever JSON value it holds, or an empty object when it is
+// missing or unreadable ("[WARN] config load failed: {error}" for the latter). Never throws.
+json::Value load_config();
+
+// Replaces the settings file with `cfg` in the layout with indentation 2. Never throws;
+// a failure is logged as "[WARN] config save failed: {error}".
+void save_config(const json::Value& cfg);
+
+// Read-modify-write of the remembered data file: other members are kept in their order.
+// Settings that are not an object count as empty and are replaced.
+void remember_last_json(const std::filesystem::path& path);
+
+// The remembered data file, when the settings hold a non-empty `last_json` text.
+std::optional<std::filesystem::path> remembered_last_json();
+
+}  // namespace support

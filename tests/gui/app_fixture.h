@@ -1,0 +1,132 @@
+#pragma once
+// In-process tests of the main window: a real Tk window (under Xvfb) in a temporary
+// program directory, with modal dialogs answered by the test.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "toolkit/dialogs.h"
+
+struct FakeDialogs : tk::Dialogs {
+    struct Call {
+        std::string kind;
+        std::string title;
+        std::string text;  // message, or the default extension of a save dialog
+        std::vector<tk::FileType> types;
+    };
+    std::deque<std::string> open_answers;
+    std::deque<std::string> save_answers;
+    std::deque<bool> yes_no_answers;
+    std::vector<Call> calls;
+
+    std::string open_file(const std::string& title, const std::vector<tk::FileType>& types) override {
+        calls.push_back({"open", title, "", types});
+        return pop(open_answers, std::string());
+    }
+    std::string save_file(const std::string& title, const std::string& extension,
+                          const std::vector<tk::FileType>& types) override {
+        calls.push_back({"save", title, extension, types});
+        return pop(save_answers, std::string());
+    }
+    void show_error(const std::string& title, const std::string& message) override {
+        calls.push_back({"error", title, message, {}});
+    }
+    bool ask_yes_no(const std::string& title, const std::string& message) override {
+        calls.push_back({"yesno", title, message, {}});
+        return pop(yes_no_answers, false);
+    }
+    std::vector<Call> of_kind(const std::string& kind) const {
+        std::vector<Call> out;
+        for (const Call& c : calls) {
+            if (c.kind == kind) out.push_back(c);
+        }
+        return out;
+    }
+
+private:
+    template <typename T>
+    static T pop(std::deque<T>& answers, T fallback) {
+        if (answers.empty()) return fallback;
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/editor_gui_XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        app.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // Creates the window and lets the start-up completion run.
+    void start() {
+        app = std::make_unique<App>(dir, &dialogs);
+        wait(250);
+    }
+    void wait(int ms) { app->toolkit().run_events_for(ms); }
+    // Lets the deferred first-row selection fire.
+    void settle() { wait(150); }
+
+    std::filesystem::path write_file(const std::string& name, const std::string& content) {
+        const std::filesystem::path path = dir / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    static std::string read_file(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // The activity log's messages, without their time stamps.
+    std::vector<std::string> log_messages() const {
+        std::vector<std::string> out;
+        std::istringstream in(read_file(dir / "app.log"));
+        for (std::string line; std::getline(in, line);) {
+            out.push_back(line.size() > 20 ? line.substr(20) : line);
+        }
+        return out;
+    }
+    std::size_t count_messages(const std::string& prefix) const {
+        std::size_t n = 0;
+        for (const std::string& m : log_messages()) n += m.rfind(prefix, 0) == 0;
+        return n;
+    }
+    std::vector<std::string> rows() { return app->toolkit().call_list({app->listbox, "get", 0, "end"}); }
+    std::string widget_text(const std::string& widget) {
+        return app->toolkit().call({widget, "cget", "-text"});
+    }
+    // Selects a row as a click does: the selection changes and the selection event runs.
+    void select_row(int row) {
+        app->toolkit().call({app->listbox, "selection", "clear", 0, "end"});
+        app->toolkit().call({app->listbox, "selection", "set", row});
+        app->toolkit().call({"event", "generate", app->listbox, "<<ListboxSelect>>"});
+    }
+    // Types text at the end of an entry field, one character at a time, as keystrokes do.
+    void type_into(const std::string& widget, const std::string& text);
+
+    std::filesystem::path dir;
+    FakeDialogs dialogs;
+    std::unique_ptr<App> app;
+};
+
+// A data file with the given entries (JSON objects as text), data_ver 32.
+std::string data_file_text(const std::vector<std::string>& entries);
+
+// A complete song entry as JSON text: every known key at its default, then `extra`.
+std::string full_song(std::int64_t song_id, const std::string& title,
+                      const std::vector<std::pair<std::string, json::Value>>& extra = {});

@@ -1,0 +1,301 @@
+// Open and Save through the main window.
+#include <sys/stat.h>
+
+#include "app_fixture.h"
+#include "read_only_folder.h"
+
+namespace {
+const std::string THREE_SONGS = data_file_text({full_song(1000, "一曲目", {{"extra", json::Array{1, 2}}}),
+                                                full_song(1001, "二曲目"), full_song(1002, "三曲目")});
+
+bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::vector<std::filesystem::path> backups_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        if (starts_with(e.path().filename().string(), "music_data_backup_")) found.push_back(e.path());
+    }
+    return found;
+}
+}  // namespace
+
+class DocumentTest : public AppTest {
+protected:
+    // Starts the editor with THREE_SONGS open and its first row current.
+    void open_three_songs() {
+        start();
+        data = write_file("music_data.json", THREE_SONGS);
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+    }
+    std::filesystem::path data;
+};
+
+TEST_F(DocumentTest, OpenAsksWithItsFiltersAndLoadsTheFile) {
+    open_three_songs();
+    const auto opens = dialogs.of_kind("open");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].title, "music_data.json を選択");
+    ASSERT_EQ(opens[0].types.size(), 2u);
+    EXPECT_EQ(opens[0].types[0].name, "JSON");
+    EXPECT_EQ(opens[0].types[0].patterns, std::vector<std::string>{"*.json"});
+    EXPECT_EQ(opens[0].types[1].name, "すべて");
+    EXPECT_EQ(opens[0].types[1].patterns, std::vector<std::string>{"*.*"});
+
+    EXPECT_EQ(rows().size(), 3u);
+    EXPECT_EQ(app->status_var.get(), "読み込み完了");
+    EXPECT_EQ(count_messages("[STATUS] 読み込み完了"), 1u);
+    EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1003");
+    EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + data.string() + "\"\n}");
+}
+
+TEST_F(DocumentTest, CancelledOpenChangesNothing) {
+    open_three_songs();
+    app->_dirty_flags.insert(1001);
+    app->cmd_open();
+    EXPECT_EQ(app->json_path, data);
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1001});
+    EXPECT_EQ(rows().size(), 3u);
+}
+
+TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
+    const std::string bad_document = "JSONフォーマットが不正です（{data_ver, data: []} 必須）";
+    const struct {
+        const char* name;
+        std::string content;
+        std::string error_start;
+    } cases[] = {
+        {"not UTF-8", "{\"data_ver\": 1, \"data\": [\"\xff\"]}", "invalid UTF-8: byte 0xFF at offset 26"},
+        {"byte-order mark", "\xEF\xBB\xBF{\"data_ver\": 1, \"data\": []}", "expected"},
+        {"broken JSON", "{\"data_ver\": 1, \"data\": [", "expected"},
+        {"top-level array", "[]", bad_document},
+        {"data as object", "{\"data_ver\": 1, \"data\": {}}", bad_document},
+        {"missing data_ver", "{\"data\": []}", bad_document},
+    };
+    open_three_songs();
+    app->_dirty_flags.insert(1001);
+    select_row(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.calls.clear();
+        const auto bad = write_file("bad.json", c.content);
+        dialogs.open_answers.push_back(bad.string());
+        app->cmd_open();
+        const auto errors = dialogs.of_kind("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].title, "エラー");
+        EXPECT_TRUE(starts_with(errors[0].text, "JSONの読み込みに失敗しました。\n" + c.error_start)) << errors[0].text;
+        EXPECT_EQ(log_messages().back(), "[ERROR] open failed: " + errors[0].text.substr(errors[0].text.find('\n') + 1));
+        EXPECT_EQ(app->json_path, data);
+        EXPECT_EQ(app->entries.size(), 3u);
+        EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1001});
+        EXPECT_EQ(app->_current_index, 1u);
+        EXPECT_EQ(rows().size(), 3u);
+        EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + data.string() + "\"\n}");
+    }
+}
+
+TEST_F(DocumentTest, OpenReplacesTheDocumentWithoutCarryingEditsOver) {
+    open_three_songs();
+    type_into(app->e_title, "X");
+    ASSERT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
+    const auto other = write_file("other.json", data_file_text({R"({"song_id": 7, "title": "別"})"}));
+    dialogs.open_answers.push_back(other.string());
+    app->cmd_open();
+    EXPECT_TRUE(app->_dirty_flags.empty());
+    EXPECT_FALSE(app->_current_index);
+    settle();
+    EXPECT_EQ(app->_current_index, 0u);
+    EXPECT_EQ(app->form_var("title").get(), "別");
+    EXPECT_EQ(app->entries[0].as_object().find("title")->as_string(), "別");
+    EXPECT_TRUE(dialogs.of_kind("yesno").empty());
+}
+
+TEST_F(DocumentTest, EmptyDocumentLeavesTheFormButCommitsNothing) {
+    open_three_songs();
+    const auto empty = write_file("empty.json", "{\"data_ver\": null, \"data\": []}");
+    dialogs.open_answers.push_back(empty.string());
+    app->cmd_open();
+    settle();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1000");
+    EXPECT_EQ(app->form_var("title").get(), "一曲目");
+    type_into(app->e_title, "X");
+    EXPECT_TRUE(app->entries.empty());
+    EXPECT_EQ(count_messages("[AUTO]"), 0u);
+}
+
+TEST_F(DocumentTest, FailureAfterParsingLeavesNoRowOfThePreviousDocument) {
+    open_three_songs();
+    const auto bad_ids = write_file("bad_ids.json", data_file_text({"5", R"({"song_id": "abc"})"}));
+    dialogs.open_answers.push_back(bad_ids.string());
+    app->cmd_open();
+    EXPECT_EQ(dialogs.of_kind("error").size(), 1u);
+    EXPECT_EQ(app->json_path, bad_ids);
+    EXPECT_EQ(app->entries.size(), 2u);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(app->filtered_indices.empty());
+}
+
+TEST_F(DocumentTest, SaveWithoutAPathAsksAndWritesWithoutABackup) {
+    start();
+    app->cmd_save();  // cancelled
+    EXPECT_FALSE(app->json_path);
+    const auto saves = dialogs.of_kind("save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].title, "保存先を選択");
+    EXPECT_EQ(saves[0].text, ".json");
+    ASSERT_EQ(saves[0].types.size(), 1u);
+    EXPECT_EQ(saves[0].types[0].name, "JSON");
+
+    const auto target = dir / "new" / "songs.json";
+    std::filesystem::create_directories(target.parent_path());
+    dialogs.save_answers.push_back(target.string());
+    app->cmd_save();
+    EXPECT_EQ(read_file(target), "{\n    \"data_ver\": 32,\n    \"data\": []\n}");
+    EXPECT_TRUE(backups_in(target.parent_path()).empty());
+    EXPECT_EQ(app->status_var.get(), "保存しました");
+    EXPECT_EQ(log_messages().back(), "[INFO] saved: " + target.string());
+    EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + target.string() + "\"\n}");
+}
+
+TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
+    open_three_songs();
+    type_into(app->e_title, "!");
+    ASSERT_FALSE(app->_dirty_flags.empty());
+    const std::string before = read_file(data);
+    testing::internal::CaptureStdout();
+    app->cmd_save();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[DEBUG] saving 3 entries\n"), std::string::npos);
+
+    const auto backups = backups_in(dir);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(read_file(backups[0]), before);
+    const std::string written = read_file(data);
+    EXPECT_TRUE(starts_with(written, "{\n    \"data_ver\": 32,\n    \"data\": [\n        {\n            \"song_id\": 1000,\n"
+                                     "            \"title\": \"一曲目!\",\n"));
+    EXPECT_NE(written.find("            \"unk_unused\": 0,\n            \"extra\": [\n                1,\n"),
+              std::string::npos);
+    EXPECT_TRUE(app->_dirty_flags.empty());
+    EXPECT_EQ(rows()[0], "1000  一曲目!");
+    EXPECT_EQ(app->status_var.get(), "保存しました");
+    const auto messages = log_messages();
+    EXPECT_EQ(messages.back(), "[INFO] saved: " + data.string());
+    EXPECT_EQ(messages[messages.size() - 2], "[STATUS] 保存しました");
+    EXPECT_TRUE(starts_with(messages[messages.size() - 3], "[INFO] backup created: " + (dir / "music_data_backup_").string()));
+    settle();
+    EXPECT_EQ(app->toolkit().call({app->listbox, "curselection"}), "0");
+}
+
+TEST_F(DocumentTest, SaveWithAnInvalidFieldWritesTheLastCommittedContent) {
+    open_three_songs();
+    app->form_var("SPA_level").set("100");
+    type_into(app->e_title, "!");  // blocked by the level
+    app->cmd_save();
+    EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: SPA_level は 0〜99 で入力してください"), 2u);
+    EXPECT_EQ(app->status_var.get(), "保存しました");
+    EXPECT_NE(read_file(data).find("\"title\": \"一曲目\""), std::string::npos);
+}
+
+TEST_F(DocumentTest, SaveOfAnEntryLackingAKnownKeyFailsBeforeTouchingTheFile) {
+    start();
+    data = write_file("music_data.json", data_file_text({R"({"song_id": 1})"}));
+    dialogs.open_answers.push_back(data.string());
+    app->cmd_open();  // no settle: the entry is never committed
+    app->_dirty_flags.insert(1);
+    const std::string before = read_file(data);
+    app->cmd_save();
+    const auto errors = dialogs.of_kind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "保存に失敗しました。\n'title'");
+    EXPECT_EQ(log_messages().back(), "[ERROR] save failed: 'title'");
+    EXPECT_EQ(read_file(data), before);
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1});
+    EXPECT_EQ(app->status_var.get(), "読み込み完了");
+}
+
+TEST_F(DocumentTest, SaveIntoAReadOnlyFolderFailsAndKeepsFileAndMarks) {
+    start();
+    const auto folder = dir / "locked";
+    std::filesystem::create_directories(folder);
+    data = folder / "music_data.json";
+    std::ofstream(data) << THREE_SONGS;
+    dialogs.open_answers.push_back(data.string());
+    app->cmd_open();
+    settle();
+    type_into(app->e_title, "!");
+    {
+        ReadOnlyFolder read_only(folder);
+        if (!read_only.active()) GTEST_SKIP() << "cannot make a folder read-only here";
+        app->cmd_save();
+    }
+    const auto errors = dialogs.of_kind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(starts_with(errors[0].text, "保存に失敗しました。\n")) << errors[0].text;
+    EXPECT_EQ(read_file(data), THREE_SONGS);
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
+    EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);
+    EXPECT_EQ(count_messages("[ERROR] save failed: "), 1u);
+    EXPECT_EQ(app->status_var.get(), "読み込み完了");
+    EXPECT_EQ(backups_in(folder).size(), 0u);
+}
+
+TEST_F(DocumentTest, SaveAsPathThatFailsStaysTheDocumentPath) {
+    start();
+    const auto missing_folder = dir / "missing" / "out.json";
+    dialogs.save_answers.push_back(missing_folder.string());
+    app->cmd_save();
+    EXPECT_EQ(dialogs.of_kind("error").size(), 1u);
+    EXPECT_EQ(app->json_path, missing_folder);
+    EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + missing_folder.string() + "\"\n}");
+    std::filesystem::create_directories(missing_folder.parent_path());
+    app->cmd_save();
+    EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(missing_folder));
+}
+
+TEST_F(DocumentTest, CtrlSInANumericFieldSavesItsValue) {
+    open_three_songs();
+    tk::Interp& tk = app->toolkit();
+    tk.call({"focus", "-force", app->e_volume});
+    tk.call({"update"});
+    app->form_var("volume").set("77");
+    tk.call({"event", "generate", app->e_volume, "<Control-s>"});
+    EXPECT_NE(read_file(data).find("\"volume\": 77,"), std::string::npos);
+    EXPECT_EQ(app->status_var.get(), "保存しました");
+}
+
+TEST_F(DocumentTest, HostileTitlesSurviveLoadWidgetsAndSaveByteForByte) {
+    start();
+    const std::string emoji = "🎵 曲 \\u0000 end";
+    data = write_file("music_data.json", data_file_text({full_song(1, "[exec touch pwned] $x {\""),
+                                                        R"({"song_id": 2, "title": ")" + emoji + R"("})"}));
+    dialogs.open_answers.push_back(data.string());
+    app->cmd_open();
+    settle();
+    EXPECT_EQ(rows()[0], "1  [exec touch pwned] $x {\"");
+    EXPECT_EQ(app->form_var("title").get(), "[exec touch pwned] $x {\"");
+    select_row(1);
+    EXPECT_EQ(app->form_var("title").get(), std::string("🎵 曲 \0 end", 14));
+    select_row(0);
+    app->cmd_save();
+    const std::string written = read_file(data);
+    EXPECT_NE(written.find(R"("title": "[exec touch pwned] $x {\"",)"), std::string::npos);
+    EXPECT_NE(written.find(R"("title": "🎵 曲 \u0000 end",)"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
+}
+
+TEST_F(DocumentTest, ExitMenuEntryEndsWithoutSavingOrAsking) {
+    open_three_songs();
+    type_into(app->e_title, "!");
+    const std::string before = read_file(data);
+    const std::size_t lines = log_messages().size();
+    app->toolkit().call({".menubar.file", "invoke", 3});
+    EXPECT_FALSE(app->toolkit().main_window_exists());
+    EXPECT_EQ(read_file(data), before);
+    EXPECT_EQ(log_messages().size(), lines);
+    EXPECT_TRUE(dialogs.of_kind("yesno").empty());
+}

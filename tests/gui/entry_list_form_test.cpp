@@ -1,0 +1,179 @@
+// The entry list and the form, driven through the real widgets.
+#include "app_fixture.h"
+
+namespace {
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+}  // namespace
+
+class ListFormTest : public AppTest {
+protected:
+    void open(const std::vector<std::string>& songs) {
+        start();
+        data = write_file("music_data.json", data_file_text(songs));
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+    }
+    const json::Object& entry(std::size_t i) { return app->entries.at(i).as_object(); }
+    std::string stored(std::size_t i, const char* key) {
+        const json::Value* v = entry(i).find(key);
+        return v ? editing_text(*v) : "<missing>";
+    }
+    static std::string editing_text(const json::Value& v) {
+        return v.is_string() ? v.as_string() : v.is_int64() ? std::to_string(v.as_int64()) : "<other>";
+    }
+    std::string selection() { return app->toolkit().call({app->listbox, "curselection"}); }
+    std::filesystem::path data;
+};
+
+TEST_F(ListFormTest, TypingThreeLettersMarksOnceRebuildsOnceAndCommitsEachKeystroke) {
+    open({R"({"song_id": 1000, "title": "Song", "custom": true})", R"({"song_id": 1001, "title": "Other"})"});
+    ASSERT_EQ(selection(), "0");
+    const std::size_t auto_before = count_messages("[AUTO]");
+    type_into(app->e_title, "abc");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1000  Song ●", "1001  Other"}));
+    EXPECT_EQ(selection(), "");
+    EXPECT_EQ(stored(0, "title"), "Songabc");
+    EXPECT_EQ(count_messages("[AUTO]") - auto_before, 3u);
+    EXPECT_EQ(log_messages().back(), "[AUTO] idx=0 song_id=1000 自動一時保存");
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
+    // The unknown key keeps its place; the known keys follow in order.
+    EXPECT_EQ(entry(0).members()[2].key, "custom");
+    EXPECT_EQ(entry(0).size(), 47u);
+}
+
+TEST_F(ListFormTest, RealKeystrokeInAFocusedFieldCommits) {
+    open({R"({"song_id": 5, "title": ""})"});
+    tk::Interp& tk = app->toolkit();
+    tk.call({"focus", "-force", app->e_artist});
+    tk.call({"update"});
+    tk.call({"event", "generate", app->e_artist, "<KeyPress>", "-keysym", "x"});
+    EXPECT_EQ(app->form_var("artist").get(), "x");
+    EXPECT_EQ(stored(0, "artist"), "x");
+}
+
+TEST_F(ListFormTest, InvalidLevelBlocksTextCommitsUntilCorrected) {
+    open({R"({"song_id": 1, "title": "A", "SPN_level": 150})"});
+    EXPECT_EQ(app->form_var("SPN_level").get(), "150");
+    type_into(app->e_title, "x");
+    EXPECT_EQ(stored(0, "title"), "A");
+    EXPECT_EQ(log_messages().back(), "[WARN] 自動一時保存失敗: SPN_level は 0〜99 で入力してください");
+    app->form_var("SPN_level").set("12");
+    type_into(app->e_title, "y");
+    EXPECT_EQ(stored(0, "title"), "Axy");
+    EXPECT_EQ(stored(0, "SPN_level"), "12");
+}
+
+TEST_F(ListFormTest, SearchHidingTheCurrentSongCommitsItAndMovesOn) {
+    open({R"({"song_id": 1, "title": "alpha"})", R"({"song_id": 2, "title": "beta"})"});
+    ASSERT_EQ(app->_current_index, 0u);
+    app->form_var("volume").set("80");  // typed but not yet committed
+    app->search_var.set("bet");
+    EXPECT_EQ(rows(), std::vector<std::string>{"2  beta"});
+    EXPECT_EQ(app->_current_index, 0u);
+    settle();
+    EXPECT_EQ(app->_current_index, 1u);
+    EXPECT_EQ(stored(0, "volume"), "80");
+    EXPECT_EQ(app->form_var("title").get(), "beta");
+}
+
+TEST_F(ListFormTest, SearchMatchingNothingKeepsTheCurrentSongEditable) {
+    open({R"({"song_id": 1, "title": "alpha"})"});
+    app->search_var.set("zzz");
+    settle();
+    EXPECT_TRUE(rows().empty());
+    type_into(app->e_title, "!");
+    EXPECT_EQ(stored(0, "title"), "alpha!");
+    EXPECT_TRUE(app->_dirty_flags.empty());
+}
+
+TEST_F(ListFormTest, SortBoxAndSearchRebuildTheRows) {
+    open({R"({"song_id": 3, "title": "b", "artist": "z"})", R"({"song_id": 1, "title": "B", "artist": "y"})",
+          R"({"song_id": 2, "title": "あ", "artist": "x"})"});
+    tk::Interp& tk = app->toolkit();
+    EXPECT_EQ(tk.call_list({".top.sort", "cget", "-values"}),
+              (std::vector<std::string>{"song_id_asc", "song_id_desc", "title_asc", "title_desc", "artist_asc",
+                                        "artist_desc"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1  B", "2  あ", "3  b"}));
+    tk.call({".top.sort", "set", "title_desc"});
+    tk.call({"event", "generate", ".top.sort", "<<ComboboxSelected>>"});
+    EXPECT_EQ(rows(), (std::vector<std::string>{"2  あ", "3  b", "1  B"}));
+    tk.call({".top.sort", "set", "artist_asc"});
+    tk.call({"event", "generate", ".top.sort", "<<ComboboxSelected>>"});
+    EXPECT_EQ(rows(), (std::vector<std::string>{"2  あ", "1  B", "3  b"}));
+    app->search_var.set("  B　");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1  B", "3  b"}));
+}
+
+TEST_F(ListFormTest, SongsSharingAnIdAreMarkedTogether) {
+    open({R"({"song_id": 7, "title": "one"})", R"({"song_id": 8, "title": "mid"})", R"({"song_id": "7", "title": "two"})"});
+    type_into(app->e_title, "!");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"7  one ●", "7  two ●", "8  mid"}));
+}
+
+TEST_F(ListFormTest, ClickingAnotherRowCommitsAPendingNumericEditIntoThePreviousSong) {
+    open({R"({"song_id": 1, "title": "first"})", R"({"song_id": 2, "title": "second"})"});
+    tk::Interp& tk = app->toolkit();
+    tk.call({"focus", "-force", app->e_volume});
+    tk.call({"update"});
+    app->form_var("volume").set("55");
+    const std::vector<std::string> box = tk.call_list({app->listbox, "bbox", 1});
+    ASSERT_EQ(box.size(), 4u);
+    const std::string x = std::to_string(std::stoi(box[0]) + 2);
+    const std::string y = std::to_string(std::stoi(box[1]) + 2);
+    tk.call({"event", "generate", app->listbox, "<ButtonPress-1>", "-x", x, "-y", y});
+    tk.call({"event", "generate", app->listbox, "<ButtonRelease-1>", "-x", x, "-y", y});
+    wait(50);
+    EXPECT_EQ(app->_current_index, 1u);
+    EXPECT_EQ(stored(0, "volume"), "55");
+    EXPECT_EQ(stored(1, "volume"), "100");
+    EXPECT_EQ(app->form_var("title").get(), "second");
+}
+
+TEST_F(ListFormTest, HostileAndEmojiTitlesThroughSearchRowsAndForm) {
+    open({R"({"song_id": 1, "title": "[exec touch pwned] $x {\""})", R"({"song_id": 2, "title": "🎵 Ünïcode"})"});
+    app->search_var.set("[exec");
+    EXPECT_EQ(rows(), std::vector<std::string>{"1  [exec touch pwned] $x {\""});
+    app->search_var.set("🎵 ü");
+    EXPECT_EQ(rows(), std::vector<std::string>{"2  🎵 Ünïcode"});
+    settle();
+    EXPECT_EQ(app->form_var("title").get(), "🎵 Ünïcode");
+    type_into(app->e_title, "🎶");
+    EXPECT_EQ(stored(1, "title"), "🎵 Ünïcode🎶");
+    EXPECT_EQ(rows(), std::vector<std::string>{"2  🎵 Ünïcode ●"});
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(ListFormTest, SelectingAnotherRowRewritesTheFixedKeysOfThePrevious) {
+    open({R"({"song_id": 1, "title": "a", "texture_title": 9, "afp_flag": 3})", R"({"song_id": 2, "title": "b"})"});
+    select_row(1);
+    EXPECT_EQ(stored(0, "texture_title"), "0");
+    EXPECT_EQ(stored(0, "afp_flag"), "0");
+    EXPECT_EQ(count_messages("[AUTO] idx=0 song_id=1"), 1u);
+    testing::internal::CaptureStdout();
+    select_row(1);  // the current row again: fills the form, commits nothing
+    EXPECT_TRUE(contains(testing::internal::GetCapturedStdout(), "on_select 呼ばれた"));
+    EXPECT_EQ(count_messages("[AUTO]"), 1u);
+}
+
+TEST_F(ListFormTest, EditingTheSongIdCommitsOnFocusOutWithoutMarking) {
+    open({R"({"song_id": 1000, "title": "a"})", R"({"song_id": 1001, "title": "b"})"});
+    tk::Interp& tk = app->toolkit();
+    tk.call({"focus", "-force", app->e_song_id});
+    tk.call({"update"});
+    app->form_var("song_id").set("５０_０");
+    tk.call({"focus", "-force", app->e_title});
+    tk.call({"update"});
+    EXPECT_EQ(stored(0, "song_id"), "500");
+    EXPECT_EQ(rows()[0], "1000  a");
+    EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1002");
+    EXPECT_TRUE(app->_dirty_flags.empty());
+}
+
+TEST_F(ListFormTest, UnconvertibleSongIdFailsTheMarkAndSkipsTheCommit) {
+    open({R"({"song_id": 1, "title": "a"})"});
+    app->entries[0].as_object().set("song_id", json::Value("abc"));
+    type_into(app->e_title, "x");
+    EXPECT_TRUE(contains(log_messages().back(), "[WARN] autosave callback error: "));
+    EXPECT_EQ(stored(0, "title"), "a");
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Modal dialogs behind one interface, so that tests can answer them without blocking.
+#include <string>
+#include <vector>
+
+namespace tk {
+
+class Interp;
+
+struct FileType {
+    std::string name;
+    std::vector<std::string> patterns;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // The chosen path, or the empty text when cancelled.
+    virtual std::string open_file(const std::string& title, const std::vector<FileType>& types) = 0;
+    virtual std::string save_file(const std::string& title, const std::string& default_extension,
+                                  const std::vector<FileType>& types) = 0;
+    virtual void show_error(const std::string& title, const std::string& message) = 0;
+    virtual bool ask_yes_no(const std::string& title, const std::string& message) = 0;
+};
+
+// The toolkit's own modal dialogs. The event loop (and so pending timers) keeps running
+// while one is open.
+class TkDialogs : public Dialogs {
+public:
+    explicit TkDialogs(Interp& interp) : interp_(interp) {}
+    std::string open_file(const std::string& title, const std::vector<FileType>& types) override;
+    std::string save_file(const std::string& title, const std::string& default_extension,
+                          const std::vector<FileType>& types) override;
+    void show_error(const std::string& title, const std::string& message) override;
+    bool ask_yes_no(const std::string& title, const std::string& message) override;
+
+private:
+    Interp& interp_;
+};
+
+}  // namespace tk

@@ -1,0 +1,219 @@
+#include "toolkit/interp.h"
+
+#include <tk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <mutex>
+
+#include "toolkit/tcl_text.h"
+
+namespace tk {
+
+// ---- Obj ----
+
+Obj::Obj(Tcl_Obj* obj) : obj_(obj) { Tcl_IncrRefCount(obj_); }
+
+Obj::Obj(std::string_view utf8) {
+    const std::string tcl = to_tcl_text(utf8);
+    obj_ = Tcl_NewStringObj(tcl.data(), static_cast<int>(tcl.size()));
+    Tcl_IncrRefCount(obj_);
+}
+
+Obj::Obj(int value) : Obj(Tcl_NewIntObj(value)) {}
+Obj::Obj(std::int64_t value) : Obj(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value))) {}
+
+Obj Obj::list(const std::vector<Obj>& elements) {
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (const Obj& e : elements) Tcl_ListObjAppendElement(nullptr, list, e.get());
+    return Obj(list);
+}
+
+Obj Obj::adopt(Tcl_Obj* obj) { return Obj(obj); }
+
+Obj::Obj(const Obj& other) : obj_(other.obj_) { Tcl_IncrRefCount(obj_); }
+
+Obj& Obj::operator=(const Obj& other) {
+    Tcl_IncrRefCount(other.obj_);
+    Tcl_DecrRefCount(obj_);
+    obj_ = other.obj_;
+    return *this;
+}
+
+Obj::~Obj() { Tcl_DecrRefCount(obj_); }
+
+std::string text_of(Tcl_Obj* obj) {
+    int length = 0;
+    const char* bytes = Tcl_GetStringFromObj(obj, &length);
+    return from_tcl_text(std::string_view(bytes, static_cast<std::size_t>(length)));
+}
+
+// ---- Interp ----
+
+struct Interp::CommandData {
+    Interp* owner;
+    Callback fn;
+};
+
+struct Interp::TimerData {
+    Interp* owner;
+    std::function<void()> fn;
+    Tcl_TimerToken token;
+};
+
+Interp::Interp() {
+    static std::once_flag tcl_initialised;
+    std::call_once(tcl_initialised, [] { Tcl_FindExecutable(nullptr); });
+    interp_ = Tcl_CreateInterp();
+    if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
+        const std::string message = text_of(Tcl_GetObjResult(interp_));
+        Tcl_DeleteInterp(interp_);
+        throw TclError(message);
+    }
+    // Errors escaping handlers are reported on standard error, not in Tk's dialog.
+    const std::string reporter = command([](const std::vector<std::string>& args) {
+        std::cerr << "Error in event handler: " << (args.empty() ? std::string() : args[0]) << std::endl;
+    });
+    call({"interp", "bgerror", "", reporter});
+}
+
+Interp::~Interp() {
+    for (TimerData* timer : pending_timers_) {
+        Tcl_DeleteTimerHandler(timer->token);
+        delete timer;
+    }
+    if (main_window_exists()) {
+        Tcl_Obj* words[] = {Tcl_NewStringObj("destroy", -1), Tcl_NewStringObj(".", -1)};
+        for (Tcl_Obj* w : words) Tcl_IncrRefCount(w);
+        Tcl_EvalObjv(interp_, 2, words, TCL_EVAL_GLOBAL);
+        for (Tcl_Obj* w : words) Tcl_DecrRefCount(w);
+    }
+    Tcl_DeleteInterp(interp_);
+    // Let Tk finish tearing down its windows before the command data goes away.
+    while (Tcl_DoOneEvent(TCL_DONT_WAIT | TCL_ALL_EVENTS)) {
+    }
+}
+
+std::string Interp::call(std::initializer_list<Obj> words) { return call(std::vector<Obj>(words)); }
+
+std::string Interp::call(const std::vector<Obj>& words) {
+    std::vector<Tcl_Obj*> objv;
+    objv.reserve(words.size());
+    for (const Obj& w : words) objv.push_back(w.get());
+    if (Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL) != TCL_OK) {
+        throw TclError(text_of(Tcl_GetObjResult(interp_)));
+    }
+    return text_of(Tcl_GetObjResult(interp_));
+}
+
+std::vector<std::string> Interp::call_list(std::initializer_list<Obj> words) {
+    std::vector<Tcl_Obj*> objv;
+    for (const Obj& w : words) objv.push_back(w.get());
+    if (Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL) != TCL_OK) {
+        throw TclError(text_of(Tcl_GetObjResult(interp_)));
+    }
+    Obj result = Obj::adopt(Tcl_GetObjResult(interp_));
+    int count = 0;
+    Tcl_Obj** elements = nullptr;
+    if (Tcl_ListObjGetElements(interp_, result.get(), &count, &elements) != TCL_OK) {
+        throw TclError(text_of(Tcl_GetObjResult(interp_)));
+    }
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) out.push_back(text_of(elements[i]));
+    return out;
+}
+
+std::vector<std::string> Interp::split_list(std::string_view text) {
+    Obj list(text);
+    int count = 0;
+    Tcl_Obj** elements = nullptr;
+    if (Tcl_ListObjGetElements(interp_, list.get(), &count, &elements) != TCL_OK) {
+        throw TclError(text_of(Tcl_GetObjResult(interp_)));
+    }
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back(text_of(elements[i]));
+    return out;
+}
+
+int Interp::dispatch_command(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+    auto* command = static_cast<CommandData*>(data);
+    std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(objc > 0 ? objc - 1 : 0));
+    for (int i = 1; i < objc; ++i) args.push_back(text_of(objv[i]));
+    try {
+        command->fn(args);
+    } catch (const std::exception& e) {
+        const std::string message = to_tcl_text(e.what());
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(message.data(), static_cast<int>(message.size())));
+        return TCL_ERROR;
+    }
+    Tcl_ResetResult(interp);
+    return TCL_OK;
+}
+
+std::string Interp::command(Callback fn) {
+    const std::string name = "::cxx_callback_" + std::to_string(next_command_id_++);
+    commands_.push_back(std::make_unique<CommandData>(CommandData{this, std::move(fn)}));
+    Tcl_CreateObjCommand(interp_, name.c_str(), &Interp::dispatch_command, commands_.back().get(), nullptr);
+    return name;
+}
+
+void Interp::dispatch_timer(ClientData data) {
+    auto* timer = static_cast<TimerData*>(data);
+    Interp* owner = timer->owner;
+    auto& pending = owner->pending_timers_;
+    pending.erase(std::remove(pending.begin(), pending.end(), timer), pending.end());
+    const std::unique_ptr<TimerData> owned(timer);
+    try {
+        timer->fn();
+    } catch (const std::exception& e) {
+        owner->report_background_error(e.what());
+    }
+}
+
+void Interp::after(int ms, std::function<void()> fn) {
+    auto* timer = new TimerData{this, std::move(fn), nullptr};
+    timer->token = Tcl_CreateTimerHandler(ms, &Interp::dispatch_timer, timer);
+    pending_timers_.push_back(timer);
+}
+
+void Interp::bind(const std::string& tag, const std::string& sequence, Callback fn,
+                  const std::vector<std::string>& fields) {
+    // The script holds only our command's name and Tk's % fields; Tk substitutes the
+    // event's values as properly quoted list elements.
+    std::vector<Obj> script_words{command(std::move(fn))};
+    for (const std::string& f : fields) script_words.emplace_back(f);
+    call({"bind", tag, sequence, Obj::list(script_words)});
+}
+
+void Interp::report_background_error(const std::string& message) {
+    const std::string tcl = to_tcl_text(message);
+    Tcl_SetObjResult(interp_, Tcl_NewStringObj(tcl.data(), static_cast<int>(tcl.size())));
+    Tcl_BackgroundException(interp_, TCL_ERROR);
+}
+
+bool Interp::main_window_exists() const { return Tk_MainWindow(interp_) != nullptr; }
+
+void Interp::main_loop() {
+    while (Tk_GetNumMainWindows() > 0 && main_window_exists()) {
+        Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    }
+}
+
+void Interp::run_events_for(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (!Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
+            Tcl_Sleep(1);
+        }
+    }
+}
+
+void Interp::run_pending_events() {
+    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
+    }
+}
+
+}  // namespace tk
