@@ -47,6 +47,7 @@ void document_sizes(benchmark::internal::Benchmark* bench) {
 }  // namespace
 
 BENCHMARK_CAPTURE(search_keystroke, all_by_id, "", "song_id_asc")->Apply(document_sizes);
+BENCHMARK_CAPTURE(search_keystroke, all_by_title_desc, "", "title_desc")->Apply(document_sizes);
 BENCHMARK_CAPTURE(search_keystroke, latin_by_title, "dj", "title_asc")->Apply(document_sizes);
 BENCHMARK_CAPTURE(search_keystroke, kanji_by_title_desc, "銀河", "title_desc")->Apply(document_sizes);
 BENCHMARK_CAPTURE(search_keystroke, digits_by_id_desc, "10", "song_id_desc")->Apply(document_sizes);

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "document/atomic_file.h"
+#include "document/file_view.h"
 #include "document/json_text.h"
 #include "document/json_writer.h"
 #include "document/song_entry.h"
@@ -10,59 +12,128 @@
 namespace document {
 namespace {
 
-// Generous for a typical entry, so that the output buffer rarely grows.
+constexpr int INDENT_STEP = 4;
+constexpr int ENTRY_LEVEL = 2;
+
+#ifdef _WIN32
+constexpr std::string_view PLATFORM_LINE_BREAK = "\r\n";
+#else
+constexpr std::string_view PLATFORM_LINE_BREAK = "\n";
+#endif
+
+// Generous for a typical entry, so that a whole text rarely has to grow.
 constexpr std::size_t EXPECTED_ENTRY_BYTES = 2048;
+// The piece of text handed to the file at a time while writing.
+constexpr std::size_t WRITE_CHUNK_BYTES = 1 << 20;
 
-bool starts_in_key_order(const json::Object& entry) {
-    const auto& members = entry.members();
-    if (members.size() < KNOWN_KEY_COUNT) return false;
-    for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
-        if (members[i].key != KEY_ORDER[i]) return false;
-    }
-    return true;
-}
-
-// One entry at level 2: the known keys in KEY_ORDER order, then the other keys in the
-// entry's own order. A missing known key throws before the file is touched.
-void write_entry(json::LayoutWriter& writer, const json::Object& entry) {
-    constexpr int LEVEL = 2;
+// Where an entry keeps the value of each known key, and from which member on it may
+// hold other keys.
+struct EntryLayout {
     std::array<const json::Value*, KNOWN_KEY_COUNT> known{};
-    const auto& members = entry.members();
-    std::size_t first_other = 0;  // members before it are all known keys
-    if (starts_in_key_order(entry)) {  // what this writer produced: no lookups needed
-        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) known[i] = &members[i].value;
-        first_other = KNOWN_KEY_COUNT;
-    } else {
-        for (const json::Member& member : members) {
-            const int index = known_key_index(member.key);
-            if (index >= 0 && known[static_cast<std::size_t>(index)] == nullptr) known[static_cast<std::size_t>(index)] = &member.value;
-        }
-        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
-            if (known[i] == nullptr) throw std::runtime_error("'" + std::string(KEY_ORDER[i]) + "'");
-        }
-    }
-    writer.open('{');
-    for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
-        writer.start_item(LEVEL + 1, i == 0);
-        writer.write_key(KEY_ORDER[i]);
-        writer.write_value(*known[i], LEVEL + 1);
-    }
-    for (std::size_t m = first_other; m < members.size(); ++m) {
-        const json::Member& member = members[m];
-        if (is_known_key(member.key)) continue;  // a repeat of a known key is not written twice
-        writer.start_item(LEVEL + 1, false);
-        writer.write_key(member.key);
-        writer.write_value(member.value, LEVEL + 1);
-    }
-    writer.close('}', LEVEL);
+    std::size_t first_other = 0;
+};
+
+const json::Object& entry_object(const std::vector<json::Value>& entries, std::size_t i) {
+    if (!entries[i].is_object()) throw std::runtime_error("data[" + std::to_string(i) + "] is not an object");
+    return entries[i].as_object();
 }
+
+// Throws "'key'" for the first known key, in KEY_ORDER order, that the entry lacks.
+EntryLayout layout_of(const json::Object& entry) {
+    EntryLayout layout;
+    const auto& members = entry.members();
+    bool in_key_order = members.size() >= KNOWN_KEY_COUNT;
+    for (std::size_t i = 0; in_key_order && i < KNOWN_KEY_COUNT; ++i) in_key_order = members[i].key == KEY_ORDER[i];
+    if (in_key_order) {  // as this writer leaves it: no lookups needed
+        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) layout.known[i] = &members[i].value;
+        layout.first_other = KNOWN_KEY_COUNT;
+        return layout;
+    }
+    for (const json::Member& member : members) {
+        const int index = known_key_index(member.key);
+        if (index >= 0 && layout.known[static_cast<std::size_t>(index)] == nullptr) {
+            layout.known[static_cast<std::size_t>(index)] = &member.value;
+        }
+    }
+    for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
+        if (layout.known[i] == nullptr) throw std::runtime_error("'" + std::string(KEY_ORDER[i]) + "'");
+    }
+    return layout;
+}
+
+// Writes the document; an entry that fails throws before its text is started.
+class DocumentWriter {
+public:
+    explicit DocumentWriter(json::LayoutWriter& writer) : writer_(writer) {
+        // Each known member of an entry starts with the same text, and known keys need no
+        // escapes: precompute it.
+        const std::string indent(static_cast<std::size_t>((ENTRY_LEVEL + 1) * INDENT_STEP), ' ');
+        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
+            std::string start(1, ',');
+            start += writer.line_break();
+            start += indent;
+            start += '"';
+            start += KEY_ORDER[i];
+            start += "\": ";
+            known_member_starts_[i] = std::move(start);
+        }
+    }
+
+    void write(const json::Value& data_ver, const std::vector<json::Value>& entries) {
+        writer_.open('{');
+        writer_.start_item(1, true);
+        writer_.write_key("data_ver");
+        writer_.write_value(data_ver, 1);
+        writer_.start_item(1, false);
+        writer_.write_key("data");
+        if (entries.empty()) {
+            writer_.write_value(json::Array(), 1);
+        } else {
+            writer_.open('[');
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const json::Object& entry = entry_object(entries, i);
+                const EntryLayout layout = layout_of(entry);
+                writer_.start_item(ENTRY_LEVEL, i == 0);
+                write_entry(entry, layout);
+            }
+            writer_.close(']', 1);
+        }
+        writer_.close('}', 0);
+    }
+
+private:
+    // The known keys in KEY_ORDER order, then the other keys in the entry's own order.
+    void write_entry(const json::Object& entry, const EntryLayout& layout) {
+        writer_.open('{');
+        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
+            std::string_view start = known_member_starts_[i];
+            if (i == 0) start.remove_prefix(1);  // no comma before the first member
+            writer_.write_raw(start);
+            writer_.write_value(*layout.known[i], ENTRY_LEVEL + 1);
+        }
+        const auto& members = entry.members();
+        for (std::size_t m = layout.first_other; m < members.size(); ++m) {
+            if (is_known_key(members[m].key)) continue;  // a repeat of a known key is written once
+            writer_.start_item(ENTRY_LEVEL + 1, false);
+            writer_.write_key(members[m].key);
+            writer_.write_value(members[m].value, ENTRY_LEVEL + 1);
+        }
+        writer_.close('}', ENTRY_LEVEL);
+    }
+
+    json::LayoutWriter& writer_;
+    std::array<std::string, KNOWN_KEY_COUNT> known_member_starts_;
+};
 
 }  // namespace
 
 json::Object read_json(const std::filesystem::path& path) {
-    const std::string bytes = read_file_bytes(path);
-    json::check_utf8(bytes);
-    json::Value document = json::parse(bytes);
+    json::Value document;
+    {
+        const FileView file(path);
+        json::check_utf8(file.bytes());
+        document = json::parse(file.bytes());
+    }
     if (!document.is_object()) throw std::runtime_error(INVALID_DOCUMENT_MESSAGE);
     json::Object& object = document.as_object();
     const json::Value* data = object.find("data");
@@ -73,47 +144,34 @@ json::Object read_json(const std::filesystem::path& path) {
 }
 
 std::string document_text(const json::Value& data_ver, const std::vector<json::Value>& entries) {
-    json::LayoutWriter writer(4, 64 + entries.size() * EXPECTED_ENTRY_BYTES);
-    writer.open('{');
-    writer.start_item(1, true);
-    writer.write_key("data_ver");
-    writer.write_value(data_ver, 1);
-    writer.start_item(1, false);
-    writer.write_key("data");
-    if (entries.empty()) {
-        writer.write_value(json::Array(), 1);
-    } else {
-        writer.open('[');
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!entries[i].is_object()) {
-                throw std::runtime_error("data[" + std::to_string(i) + "] is not an object");
-            }
-            writer.start_item(2, i == 0);
-            write_entry(writer, entries[i].as_object());
-        }
-        writer.close(']', 1);
-    }
-    writer.close('}', 0);
+    json::LayoutWriter writer(INDENT_STEP, "\n", 64 + entries.size() * EXPECTED_ENTRY_BYTES);
+    DocumentWriter(writer).write(data_ver, entries);
     return writer.take();
 }
 
 std::string to_platform_line_endings(std::string text) {
-#ifdef _WIN32
+    if (PLATFORM_LINE_BREAK == "\n") return text;
     std::string converted;
     converted.reserve(text.size() + text.size() / 16);
     for (char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
+        if (c == '\n') converted += PLATFORM_LINE_BREAK;
+        else converted += c;
     }
     return converted;
-#else
-    return text;
-#endif
 }
 
 void write_json(const std::filesystem::path& path, const json::Value& data_ver,
                 const std::vector<json::Value>& entries) {
-    write_file_atomically(path, to_platform_line_endings(document_text(data_ver, entries)));
+    // The text goes to the file in chunks, so that a large document is never held
+    // twice and the disk can start writing while the rest is laid out. An entry that
+    // fails stops the writing; the temporary file is then removed and the data file was
+    // never touched.
+    AtomicFileWriter file(path);
+    json::LayoutWriter writer(INDENT_STEP, PLATFORM_LINE_BREAK,
+                              [&file](std::string_view chunk) { file.write(chunk); }, WRITE_CHUNK_BYTES);
+    DocumentWriter(writer).write(data_ver, entries);
+    writer.flush();
+    file.commit();
 }
 
 }  // namespace document

@@ -1,6 +1,5 @@
 // Shortest round-trip text of a finite double, in plain or exponent notation.
 #include <charconv>
-#include <cstdlib>
 #include <string>
 
 #include "document/json_text.h"
@@ -13,7 +12,10 @@ std::string format_finite_double(double value) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = scientific.find('e');
-    const int exponent = std::atoi(buffer + e + 1);
+    const std::size_t exponent_digits = e + 2;  // after the exponent's sign, which to_chars always writes
+    int exponent = 0;
+    std::from_chars(scientific.data() + exponent_digits, scientific.data() + scientific.size(), exponent);
+    if (scientific[e + 1] == '-') exponent = -exponent;
     if (exponent < -4 || exponent > 15) return std::string(scientific);
 
     const bool negative = scientific.front() == '-';

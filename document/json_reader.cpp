@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "document/heap_prefault.h"
 #include "document/json_text.h"
 
 namespace json {
@@ -208,6 +209,7 @@ private:
                        std::make_move_iterator(member_stack_.end()));
         member_stack_.resize(base);
         if (has_repeated_key(members)) merge_repeated_keys(members);
+        prefault_.keep_up();
         return Value(std::move(object));
     }
 
@@ -238,6 +240,7 @@ private:
         array.assign(std::make_move_iterator(element_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
                      std::make_move_iterator(element_stack_.end()));
         element_stack_.resize(base);
+        prefault_.keep_up();
         return Value(std::move(array));
     }
 
@@ -438,6 +441,7 @@ private:
     std::vector<Member> member_stack_;
     std::vector<Value> element_stack_;
     std::vector<std::uint32_t> key_table_;
+    HeapPrefault prefault_;
 };
 
 }  // namespace

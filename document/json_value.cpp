@@ -42,17 +42,4 @@ bool Object::operator==(const Object& other) const {
     return true;
 }
 
-Value::Kind Value::kind() const {
-    switch (data_.index()) {
-        case 0: return Kind::Null;
-        case 1: return Kind::Bool;
-        case 2:
-        case 3: return Kind::Integer;
-        case 4: return Kind::Double;
-        case 5: return Kind::String;
-        case 6: return Kind::Array;
-        default: return Kind::Object;
-    }
-}
-
 }  // namespace json

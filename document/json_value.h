@@ -47,6 +47,7 @@ public:
     std::vector<Member>& members() { return members_; }
     const std::vector<Member>& members() const { return members_; }
 
+    // Equal when both hold the same keys with equal values, in whatever order.
     bool operator==(const Object& other) const;
 
 private:
@@ -72,7 +73,11 @@ public:
     Value(Array a) : data_(std::move(a)) {}
     Value(Object o) : data_(std::move(o)) {}
 
-    Kind kind() const;
+    Kind kind() const {
+        constexpr Kind KIND_OF_INDEX[] = {Kind::Null,   Kind::Bool,   Kind::Integer, Kind::Integer,
+                                          Kind::Double, Kind::String, Kind::Array,   Kind::Object};
+        return KIND_OF_INDEX[data_.index()];
+    }
     bool is_null() const { return std::holds_alternative<std::monostate>(data_); }
     bool is_bool() const { return std::holds_alternative<bool>(data_); }
     bool is_integer() const { return is_int64() || is_big_integer(); }

@@ -25,11 +25,28 @@ constexpr std::array<bool, 256> SPECIAL_BYTES = make_special_bytes();
 
 }  // namespace
 
-LayoutWriter::LayoutWriter(int indent_step, std::size_t expected_size) : indent_step_(indent_step) {
+LayoutWriter::LayoutWriter(int indent_step, std::string_view line_break, std::size_t expected_size)
+    : indent_step_(indent_step), line_break_(line_break) {
     buffer_.resize(std::max<std::size_t>(expected_size, 256));
 }
 
-void LayoutWriter::grow(std::size_t n) { buffer_.resize(std::max(buffer_.size() * 2, length_ + n)); }
+LayoutWriter::LayoutWriter(int indent_step, std::string_view line_break, Sink sink, std::size_t chunk_size)
+    : indent_step_(indent_step), line_break_(line_break), sink_(std::move(sink)) {
+    buffer_.resize(std::max<std::size_t>(chunk_size, 256));
+}
+
+void LayoutWriter::make_room(std::size_t n) {
+    if (sink_) {
+        flush();
+        if (buffer_.size() >= n) return;
+    }
+    buffer_.resize(std::max(buffer_.size() * 2, length_ + n));
+}
+
+void LayoutWriter::flush() {
+    if (length_ > 0) sink_(std::string_view(buffer_.data(), length_));
+    length_ = 0;
+}
 
 void LayoutWriter::put(std::string_view text) {
     std::memcpy(reserve(text.size()), text.data(), text.size());
@@ -44,10 +61,11 @@ std::string LayoutWriter::take() {
 
 void LayoutWriter::new_line(int level) {
     const auto spaces = static_cast<std::size_t>(level * indent_step_);
-    char* out = reserve(spaces + 1);
-    out[0] = '\n';
-    std::memset(out + 1, ' ', spaces);
-    length_ += spaces + 1;
+    const std::size_t size = line_break_.size() + spaces;
+    char* out = reserve(size);
+    std::memcpy(out, line_break_.data(), line_break_.size());
+    std::memset(out + line_break_.size(), ' ', spaces);
+    length_ += size;
 }
 
 void LayoutWriter::start_item(int level, bool first) {
@@ -170,7 +188,7 @@ void LayoutWriter::write_string(std::string_view text) {
 }
 
 std::string serialize(const Value& value, int indent_step) {
-    LayoutWriter writer(indent_step);
+    LayoutWriter writer(indent_step, "\n");
     writer.write_value(value, 0);
     return writer.take();
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Writes JSON values in the fixed text layout into one growing buffer. The data file
-// writer drives it member by member so that it can reorder keys without copying values.
+// Writes JSON values in the fixed text layout. The data file writer drives it member by
+// member, so that it can reorder keys without copying values, and can have the text
+// handed over in chunks instead of collected whole.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,13 @@ namespace json {
 
 class LayoutWriter {
 public:
-    explicit LayoutWriter(int indent_step, std::size_t expected_size = 0);
+    using Sink = std::function<void(std::string_view)>;
+
+    // Collects the whole text; take() returns it.
+    LayoutWriter(int indent_step, std::string_view line_break, std::size_t expected_size = 0);
+    // Hands the text to `sink` whenever about `chunk_size` bytes have gathered; flush()
+    // hands over the rest.
+    LayoutWriter(int indent_step, std::string_view line_break, Sink sink, std::size_t chunk_size);
 
     // A value standing at `level`.
     void write_value(const Value& value, int level);
@@ -25,8 +33,13 @@ public:
     void write_key(std::string_view key);
     // The line break, the indentation of `level` and the closing bracket.
     void close(char bracket, int level);
+    // Text that the caller has already laid out, such as a precomputed member start.
+    void write_raw(std::string_view text) { put(text); }
+
+    std::string_view line_break() const { return line_break_; }
 
     std::string take();
+    void flush();
 
 private:
     void write_string(std::string_view text);
@@ -36,14 +49,16 @@ private:
     void new_line(int level);
 
     char* reserve(std::size_t n) {
-        if (buffer_.size() - length_ < n) grow(n);
+        if (buffer_.size() - length_ < n) make_room(n);
         return buffer_.data() + length_;
     }
-    void grow(std::size_t n);
+    void make_room(std::size_t n);
     void put(char c) { *reserve(1) = c, ++length_; }
     void put(std::string_view text);
 
     int indent_step_;
+    std::string line_break_;
+    Sink sink_;
     std::string buffer_;  // sized ahead; length_ bytes of it are written
     std::size_t length_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "editing/form_rules.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "document/song_entry.h"
@@ -33,9 +34,6 @@ const FormField FORM_FIELDS[20] = {
 };
 
 namespace {
-
-const FormField* begin_levels() { return FORM_FIELDS + FIRST_LEVEL_FIELD; }
-const FormField* end_levels() { return std::end(FORM_FIELDS); }
 
 const json::Object& default_values() {
     static const json::Object defaults = document::default_entry();
@@ -72,9 +70,9 @@ json::Object collect_form(const std::function<std::string(std::string_view key)>
     for (const std::string_view key : {"title", "title_ascii", "genre", "artist"}) set_text(key);
     set_integer("font_idx", 0);
     set_integer("game_version", 0);
-    for (const FormField* level = begin_levels(); level != end_levels(); ++level) {
-        const std::int64_t value = set_integer(level->key, 0);
-        if (value < 0 || value > 99) throw FormError(std::string(level->key) + " は 0〜99 で入力してください");
+    for (const FormField& level : std::span(FORM_FIELDS).subspan(FIRST_LEVEL_FIELD)) {
+        const std::int64_t value = set_integer(level.key, 0);
+        if (value < 0 || value > 99) throw FormError(std::string(level.key) + " は 0〜99 で入力してください");
     }
     set_integer("volume", 100);
     set_text("bga_filename");

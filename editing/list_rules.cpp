@@ -81,25 +81,24 @@ void sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::s
     write_back(keyed, indices);
 }
 
-// Texts compare by their UTF-8 bytes as unsigned values, which is code point order.
+// Texts compare by their UTF-8 bytes as unsigned values, which is code point order. The
+// keys are first copied into one buffer: the sort then compares texts that lie close
+// together instead of reaching into a different heap block for every comparison.
 void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view key,
                   bool descending) {
-    // Stored texts are compared in place; only other kinds need their text form made.
-    // Reserving up front keeps the views into `made` valid.
-    std::vector<std::string> made;
-    made.reserve(indices.size());
+    std::string all_keys;
+    std::vector<std::size_t> key_ends;
+    key_ends.reserve(indices.size());
+    for (const std::size_t index : indices) {
+        append_text_form_of_member(all_keys, entry_object(entries, index), key);
+        key_ends.push_back(all_keys.size());
+    }
     std::vector<std::pair<std::string_view, std::size_t>> keyed;
     keyed.reserve(indices.size());
-    for (const std::size_t index : indices) {
-        const json::Value* value = entry_object(entries, index).find(key);
-        std::string_view text;
-        if (value != nullptr && value->is_string()) {
-            text = value->as_string();
-        } else if (value != nullptr) {
-            made.push_back(text_form(*value));
-            text = made.back();
-        }
-        keyed.emplace_back(text, index);
+    std::size_t key_start = 0;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        keyed.emplace_back(std::string_view(all_keys).substr(key_start, key_ends[i] - key_start), indices[i]);
+        key_start = key_ends[i];
     }
     stable_sort_by_key(keyed, descending);
     write_back(keyed, indices);
@@ -148,7 +147,7 @@ std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dir
     const std::int64_t song_id = document::song_id_of(entry);
     std::string text = std::to_string(song_id);
     text += "  ";
-    text += text_form_of_member(entry.as_object(), "title");
+    append_text_form_of_member(text, entry.as_object(), "title");
     if (dirty.contains(song_id)) text += " ●";
     return text;
 }

@@ -159,29 +159,32 @@ std::string lower_case(std::string_view text) {
 }
 
 void append_lower_case(std::string_view text, std::string& out) {
-    // Fast path without ICU. In the root locale the lower case of an ASCII letter never
+    // Fast path without ICU's string mapping. In the root locale the lower case of an ASCII letter never
     // depends on context, and a character whose simple lower case is itself also has
     // itself as full lower case (the one multi-character mapping, U+0130, changes anyway).
-    // So the text can be copied character by character until a non-ASCII character that
-    // changes turns up; then the whole text takes the general path.
+    // So the text is copied whole and its ASCII capitals lowered in place, until a
+    // non-ASCII character that changes turns up; then the whole text takes the general path.
     const std::size_t start = out.size();
-    out.reserve(start + text.size());
+    out.append(text);
+    char* const copy = out.data() + start;
     for (std::size_t i = 0; i < text.size();) {
-        const char ch = text[i];
-        if (static_cast<unsigned char>(ch) < 0x80) {
-            out.push_back(ascii_lower(ch));
+        const auto byte = static_cast<unsigned char>(copy[i]);
+        if (byte < 0x80) {
+            copy[i] = ascii_lower(copy[i]);
             ++i;
             continue;
         }
         const Utf8Char c = decode_utf8_at(text, i, true);
-        const std::size_t length = c.length == 0 ? 1 : c.length;
-        if (c.length != 0 && u_tolower(static_cast<UChar32>(c.code_point)) != static_cast<UChar32>(c.code_point)) {
+        if (c.length == 0) {
+            ++i;  // kept as it is
+            continue;
+        }
+        if (u_tolower(static_cast<UChar32>(c.code_point)) != static_cast<UChar32>(c.code_point)) {
             out.resize(start);
             append_lower_case_with_icu(text, out);
             return;
         }
-        out.append(text.substr(i, length));
-        i += length;
+        i += c.length;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "support/unicode_text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <optional>
 #include <string>
@@ -48,6 +50,33 @@ TEST(LowerCase, FullMappingIndependentOfLocale) {
         {"𐐀", "𐐨"},                                // outside the BMP (Deseret)
     };
     for (const auto& c : cases) EXPECT_EQ(lower_case(c.input), c.expected) << c.input;
+}
+
+// The fast path decides per character whether ICU's mapping is needed; for every single
+// character its answer must be ICU's.
+TEST(LowerCase, AgreesWithIcuForEveryCharacter) {
+    int mismatches = 0;
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        UChar source[2];
+        int32_t source_length = 0;
+        U16_APPEND_UNSAFE(source, source_length, c);
+        UChar lowered[8];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t lowered_length = u_strToLower(lowered, 8, source, source_length, "", &status);
+        char expected[32];
+        int32_t expected_length = 0;
+        u_strToUTF8(expected, sizeof expected, &expected_length, lowered, lowered_length, &status);
+        char input[8];
+        int32_t input_length = 0;
+        u_strToUTF8(input, sizeof input, &input_length, source, source_length, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        if (lower_case(std::string_view(input, static_cast<std::size_t>(input_length))) !=
+            std::string_view(expected, static_cast<std::size_t>(expected_length))) {
+            ADD_FAILURE() << "U+" << std::hex << c;
+            if (++mismatches > 10) return;
+        }
+    }
 }
 
 TEST(LowerCase, KeepsBytesThatAreNotUtf8AndLoneSurrogates) {

@@ -1,0 +1,114 @@
+// Editing with the real widgets (under Xvfb) on large generated documents: a search
+// keystroke, the first and a later keystroke in the title field, selecting a row.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/app.h"
+#include "bench/document_generator.h"
+#include "document/data_file.h"
+
+namespace {
+
+struct SilentDialogs : tk::Dialogs {
+    std::string open_file(const std::string&, const std::vector<tk::FileType>&) override { return {}; }
+    std::string save_file(const std::string&, const std::string&, const std::vector<tk::FileType>&) override {
+        return {};
+    }
+    void show_error(const std::string&, const std::string&) override {}
+    bool ask_yes_no(const std::string&, const std::string&) override { return false; }
+};
+
+// One editor per document size, with the document loaded and row 0 current.
+class Editor {
+public:
+    explicit Editor(std::size_t entries) {
+        char pattern[] = "/tmp/editor_bench_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        const auto data = dir_ / "music_data.json";
+        document::write_json(data, json::Value(32), bench::generate_entries(entries));
+        app = std::make_unique<App>(dir_, &dialogs_);
+        app->toolkit().run_events_for(250);
+        app->load_json(data);
+        app->toolkit().run_events_for(150);
+    }
+    ~Editor() {
+        app.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    std::unique_ptr<App> app;
+
+private:
+    std::filesystem::path dir_;
+    SilentDialogs dialogs_;
+};
+
+Editor& editor_for(std::size_t entries) {
+    static std::map<std::size_t, std::unique_ptr<Editor>> editors;
+    auto& e = editors[entries];
+    if (!e) e = std::make_unique<Editor>(entries);
+    return *e;
+}
+
+void select_row(App& app, int row) {
+    app.toolkit().call({app.listbox, "selection", "clear", 0, "end"});
+    app.toolkit().call({app.listbox, "selection", "set", row});
+    app.toolkit().call({"event", "generate", app.listbox, "<<ListboxSelect>>"});
+}
+
+// Typing one more character into the search box: filter, sort and refill.
+void BM_SearchKeystroke(benchmark::State& state) {
+    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+    const char* texts[] = {"1", "12", "1"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        app.search_var.set(texts[i++ % 3]);
+    }
+    state.PauseTiming();
+    app.search_var.set("");
+    app.toolkit().run_events_for(150);
+    state.ResumeTiming();
+}
+
+// The first keystroke after a row was selected: mark, preserving rebuild, commit.
+void BM_FirstTitleKeystroke(benchmark::State& state) {
+    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+    for (auto _ : state) {
+        state.PauseTiming();
+        select_row(app, 0);
+        state.ResumeTiming();
+        app.toolkit().call({app.e_title, "insert", "end", "a"});
+    }
+}
+
+// A later keystroke: only the commit and its log line.
+void BM_LaterTitleKeystroke(benchmark::State& state) {
+    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+    select_row(app, 0);
+    app.toolkit().call({app.e_title, "insert", "end", "a"});
+    for (auto _ : state) {
+        app.toolkit().call({app.e_title, "insert", "end", "b"});
+    }
+}
+
+// Selecting another row: commit into the previous entry and fill the form.
+void BM_SelectAnotherRow(benchmark::State& state) {
+    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+    int row = 0;
+    for (auto _ : state) {
+        select_row(app, row);
+        row = 1 - row;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTitleKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterTitleKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAnotherRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

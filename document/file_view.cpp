@@ -1,0 +1,87 @@
+#include "document/file_view.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "document/data_file.h"
+
+namespace document {
+namespace {
+
+// Below this a plain read is as cheap as a mapping.
+constexpr std::size_t MAPPING_THRESHOLD = 1 << 20;
+
+[[noreturn]] void fail(int error, const std::filesystem::path& path) {
+    throw FileError(std::string(std::strerror(error)) + ": " + path.string());
+}
+
+// Closes the descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) fail(errno, path);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { ::close(fd_); }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::size_t regular_file_size(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return 0;
+    return static_cast<std::size_t>(info.st_size);
+}
+
+std::string read_all(int fd, std::size_t expected, const std::filesystem::path& path) {
+    // One byte more than expected, so that the end is seen without growing the buffer.
+    std::string bytes(expected + 1, '\0');
+    std::size_t length = 0;
+    while (true) {
+        if (length == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + length, bytes.size() - length);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno, path);
+        }
+        length += static_cast<std::size_t>(n);
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+}  // namespace
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+    const Descriptor file(path);
+    return read_all(file.get(), regular_file_size(file.get()), path);
+}
+
+FileView::FileView(const std::filesystem::path& path) {
+    const Descriptor file(path);
+    const std::size_t size = regular_file_size(file.get());
+    if (size >= MAPPING_THRESHOLD) {
+        void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+        if (mapping != MAP_FAILED) {
+            mapping_ = static_cast<const char*>(mapping);
+            size_ = size;
+            return;
+        }
+    }
+    copy_ = read_all(file.get(), size, path);
+}
+
+FileView::~FileView() {
+    if (mapping_ != nullptr) ::munmap(const_cast<char*>(mapping_), size_);
+}
+
+}  // namespace document

@@ -1,0 +1,28 @@
+#pragma once
+// The bytes of a whole file, read for parsing.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace document {
+
+// Large files are mapped rather than copied: a copy would touch as much fresh memory
+// again as the file is long. The mapping is private and read-only. Our own writer
+// replaces files by renaming a new one over them, which leaves a mapped old file whole;
+// only another program that shrinks the file in place during the read could break it.
+class FileView {
+public:
+    explicit FileView(const std::filesystem::path& path);  // throws FileError
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    ~FileView();
+
+    std::string_view bytes() const { return mapping_ != nullptr ? std::string_view(mapping_, size_) : copy_; }
+
+private:
+    const char* mapping_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_;
+};
+
+}  // namespace document

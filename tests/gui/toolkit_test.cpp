@@ -1,0 +1,85 @@
+// The toolkit layer against a real Tcl/Tk interpreter.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "toolkit/interp.h"
+#include "toolkit/text_value.h"
+
+TEST(Toolkit, DataIsPassedAsWordsAndNeverEvaluated) {
+    tk::Interp tk;
+    const std::string hostile = "[exec touch pwned_by_test] $env(HOME) {\"";
+    tk.call({"set", "::probe", hostile});
+    EXPECT_EQ(tk.call({"set", "::probe"}), hostile);
+    EXPECT_FALSE(std::filesystem::exists("pwned_by_test"));
+    EXPECT_EQ(tk.split_list("a {b c} d\\ e"), (std::vector<std::string>{"a", "b c", "d e"}));
+}
+
+TEST(Toolkit, TclErrorsBecomeExceptionsWithTclsMessage) {
+    tk::Interp tk;
+    try {
+        tk.call({"no_such_command", "x"});
+        FAIL();
+    } catch (const tk::TclError& e) {
+        EXPECT_STREQ(e.what(), "invalid command name \"no_such_command\"");
+    }
+}
+
+TEST(Toolkit, CommandsReceiveArgumentsAndReportExceptionsAsTclErrors) {
+    tk::Interp tk;
+    std::vector<std::string> received;
+    const std::string ok = tk.command([&](const auto& args) { received = args; });
+    tk.call({ok, "🎵", std::string("a\0b", 3)});
+    EXPECT_EQ(received, (std::vector<std::string>{"🎵", std::string("a\0b", 3)}));
+    const std::string failing = tk.command([](const auto&) { throw std::runtime_error("失敗した"); });
+    EXPECT_THROW(
+        {
+            try {
+                tk.call({failing});
+            } catch (const tk::TclError& e) {
+                EXPECT_STREQ(e.what(), "失敗した");
+                throw;
+            }
+        },
+        tk::TclError);
+}
+
+TEST(Toolkit, TextValueNotifiesEveryWriteAndNormalisesWhatItReads) {
+    tk::Interp tk;
+    tk::TextValue value(tk, "start");
+    int changes = 0;
+    value.on_change([&] { ++changes; });
+    value.set("😀");
+    value.set("😀");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(value.get(), "😀");
+    tk.call({"ttk::entry", ".e", "-textvariable", value.name()});
+    tk.call({".e", "insert", "end", "x"});
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(value.get(), "😀x");
+    EXPECT_EQ(tk.call({".e", "get"}), "😀x");
+}
+
+TEST(Toolkit, ErrorsEscapingTimersGoToStandardErrorAndTheLoopGoesOn) {
+    tk::Interp tk;
+    bool later_ran = false;
+    tk.after(1, [] { throw std::runtime_error("timer broke"); });
+    tk.after(5, [&] { later_ran = true; });
+    testing::internal::CaptureStderr();
+    tk.run_events_for(60);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("timer broke"), std::string::npos);
+    EXPECT_TRUE(later_ran);
+}
+
+TEST(Toolkit, ErrorsEscapingBindingsAreReportedInTheBackground) {
+    tk::Interp tk;
+    tk.call({"frame", ".f", "-width", 10, "-height", 10});
+    tk.call({"pack", ".f"});
+    tk.call({"update"});
+    tk.bind(".f", "<<Poke>>", [](const auto& args) { throw std::runtime_error("bad " + args.at(0)); }, {"%W"});
+    testing::internal::CaptureStderr();
+    tk.call({"event", "generate", ".f", "<<Poke>>"});
+    tk.run_events_for(30);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("bad .f"), std::string::npos);
+}

@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "document/data_file.h"
+#include "document/json_text.h"
+#include "document/song_entry.h"
+#include "support/program_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The document of one default entry with song id 1000, as the layout writes it.
+const char* const ONE_DEFAULT_ENTRY_TEXT = R"({
+    "data_ver": 32,
+    "data": [
+        {
+            "song_id": 1000,
+            "title": "",
+            "title_ascii": "",
+            "genre": "",
+            "artist": "",
+            "texture_title": 0,
+            "texture_artist": 0,
+            "texture_genre": 0,
+            "texture_load": 0,
+            "texture_list": 0,
+            "font_idx": 0,
+            "game_version": 0,
+            "other_folder": 0,
+            "bemani_folder": 0,
+            "splittable_diff": 1,
+            "SPB_level": 0,
+            "SPN_level": 0,
+            "SPH_level": 0,
+            "SPA_level": 0,
+            "SPL_level": 0,
+            "DPB_level": 0,
+            "DPN_level": 0,
+            "DPH_level": 0,
+            "DPA_level": 0,
+            "DPL_level": 0,
+            "volume": 100,
+            "SPB_ident": 48,
+            "SPN_ident": 48,
+            "SPH_ident": 48,
+            "SPA_ident": 48,
+            "SPL_ident": 48,
+            "DPB_ident": 48,
+            "DPN_ident": 48,
+            "DPH_ident": 48,
+            "DPA_ident": 48,
+            "DPL_ident": 48,
+            "bga_filename": "",
+            "bga_delay": 0,
+            "afp_flag": 0,
+            "afp_data": [
+                "",
+                "",
+                "",
+                "",
+                "",
+                "",
+                "",
+                "",
+                "",
+                ""
+            ],
+            "subtitle": "",
+            "texture_subtitle": 0,
+            "beginner_rec_folder": 0,
+            "iidx_rec_folder": 0,
+            "bemani_rec_folder": 0,
+            "unk_unused": 0
+        }
+    ]
+})";
+
+json::Value entry_with_id(std::int64_t song_id) {
+    json::Object entry = document::default_entry();
+    entry.set("song_id", song_id);
+    return entry;
+}
+
+std::vector<std::string> keys_of(const json::Value& entry) {
+    std::vector<std::string> keys;
+    for (const json::Member& member : entry.as_object()) keys.push_back(member.key);
+    return keys;
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("data_file_test_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        support::set_program_dir(folder_);  // the activity log goes here
+    }
+    void TearDown() override {
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder_);
+    }
+
+    fs::path file(const std::string& name) const { return folder_ / name; }
+
+    fs::path write_text(const std::string& name, const std::string& text) const {
+        std::ofstream(file(name), std::ios::binary) << text;
+        return file(name);
+    }
+
+    std::vector<fs::path> folder_entries() const {
+        std::vector<fs::path> paths;
+        for (const auto& item : fs::directory_iterator(folder_)) paths.push_back(item.path().filename());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    std::string log_text() const {
+        return fs::exists(support::log_file()) ? document::read_file_bytes(support::log_file()) : "";
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(DataFileTest, WritesOneDefaultEntryAsSixtyFourLines) {
+    const std::string text = document::document_text(json::Value(32), {entry_with_id(1000)});
+    EXPECT_EQ(text, ONE_DEFAULT_ENTRY_TEXT);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 63);  // 64 lines, none after the last
+}
+
+TEST_F(DataFileTest, WritesEmptyDocumentAsFourLines) {
+    const fs::path path = file("music_data.json");
+    document::write_json(path, json::Value(32), {});
+    EXPECT_EQ(document::read_file_bytes(path), "{\n    \"data_ver\": 32,\n    \"data\": []\n}");
+}
+
+TEST_F(DataFileTest, OwnOutputReadAndWrittenAgainIsByteIdentical) {
+    json::Object entry = document::default_entry();
+    entry.set("song_id", 1234);
+    entry.set("title", "夜明けのメロディ 🎵");
+    entry.set("artist", "DJ\t\"桜\"\n\x1b");
+    entry.set("volume", json::BigInteger{"123456789012345678901234567890"});
+    entry.set("bga_delay", std::numeric_limits<std::int64_t>::min());
+    entry.set("afp_flag", std::numeric_limits<double>::quiet_NaN());
+    entry.set("subtitle", "\xED\xA0\x80");  // a lone surrogate
+    entry.append_new("comment", json::Object());
+    entry.append_new("preview", json::Array{json::Value(1.5), json::Value(HUGE_VAL), json::Value(-HUGE_VAL)});
+    const fs::path path = file("music_data.json");
+    document::write_json(path, json::Value("v32"), {json::Value(entry), entry_with_id(1001)});
+    const std::string first = document::read_file_bytes(path);
+
+    const json::Object document = document::read_json(path);
+    document::write_json(path, *document.find("data_ver"), document.find("data")->as_array());
+    EXPECT_EQ(document::read_file_bytes(path), first);
+}
+
+TEST_F(DataFileTest, OtherLayoutComesOutInTheFixedLayout) {
+    // Two-space and tab indentation, CR LF line ends, `data` before `data_ver`, a comment
+    // member, keys out of order with unknown keys between them, and escapes and numbers
+    // in other spellings.
+    std::string entry_text = "{\r\n  \"zzz\": 1,\r\n";
+    for (std::size_t i = document::KEY_ORDER.size(); i-- > 0;) {
+        const std::string_view key = document::KEY_ORDER[i];
+        std::string value = "0";
+        if (key == "title") value = R"("caf\u00e9 \/ \u001B")";
+        if (key == "volume") value = "1.10";
+        if (key == "bga_delay") value = "-0";
+        if (key == "afp_flag") value = "1e2";
+        if (key == "afp_data") value = "[\r\n\t\"\"\r\n  ]";
+        if (key == "texture_load") value = "1E400";
+        entry_text += "\t\"" + std::string(key) + "\":" + value + ",\r\n";
+        if (key == "genre") entry_text += "  \"aaa\": \"x\",\r\n";
+    }
+    entry_text += "  \"song_id\": 7\r\n}";  // repeated: keeps its first place, gets this value
+    const fs::path path = write_text("other.json", "{\r\n  \"data\": [" + entry_text + "],\r\n  \"comment\": \"drop me\",\r\n"
+                                                   "  \"data_ver\": 32\r\n}");
+
+    const json::Object document = document::read_json(path);
+    document::write_json(path, *document.find("data_ver"), document.find("data")->as_array());
+
+    json::Object expected;
+    for (std::string_view key : document::KEY_ORDER) expected.append_new(std::string(key), 0);
+    expected.set("song_id", 7);
+    expected.set("title", "café / \x1b");
+    expected.set("volume", 1.1);
+    expected.set("afp_flag", 100.0);
+    expected.set("afp_data", json::Array{json::Value("")});
+    expected.set("texture_load", HUGE_VAL);
+    expected.append_new("zzz", 1);
+    expected.append_new("aaa", "x");
+    const std::string written = document::read_file_bytes(path);
+    EXPECT_EQ(written, document::document_text(json::Value(32), {json::Value(expected)}));
+    EXPECT_NE(written.find("\"title\": \"café / \\u001b\","), std::string::npos);
+    EXPECT_NE(written.find("\"volume\": 1.1,"), std::string::npos);
+    EXPECT_NE(written.find("\"texture_load\": Infinity,"), std::string::npos);
+    EXPECT_NE(written.find("\"bga_delay\": 0,"), std::string::npos);
+    EXPECT_EQ(written.find('\r'), std::string::npos);
+}
+
+TEST_F(DataFileTest, ReadJsonReturnsTheTopLevelObjectInFileOrder) {
+    const fs::path path = write_text("m.json", R"({"x": 1, "data": [1, "two", {}], "data_ver": null})");
+    const json::Object document = document::read_json(path);
+    ASSERT_EQ(document.size(), 3u);
+    EXPECT_EQ(document.members()[0].key, "x");
+    EXPECT_EQ(document.find("data")->as_array().size(), 3u);  // elements are not examined
+    EXPECT_TRUE(document.find("data_ver")->is_null());
+    EXPECT_EQ(document::document_text(*document.find("data_ver"), {}),
+              "{\n    \"data_ver\": null,\n    \"data\": []\n}");
+}
+
+TEST_F(DataFileTest, ValidationFailures) {
+    for (const char* text : {"[]", "3", "null", R"({"data": []})", R"({"data_ver": 32})",
+                             R"({"data_ver": 32, "data": {}})", R"({"data_ver": 32, "data": null})"}) {
+        const fs::path path = write_text("m.json", text);
+        try {
+            document::read_json(path);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), document::INVALID_DOCUMENT_MESSAGE) << text;
+        }
+    }
+}
+
+TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
+    const fs::path missing = file("missing.json");
+    try {
+        document::read_json(missing);
+        ADD_FAILURE();
+    } catch (const document::FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "No such file or directory: " + missing.string());
+    }
+    EXPECT_THROW(document::read_json(folder_), document::FileError);  // a folder
+
+    const fs::path bad_bytes = write_text("bad.json", "{\"data_ver\": \"\xFF\", \"data\": []}");
+    try {
+        document::read_json(bad_bytes);
+        ADD_FAILURE();
+    } catch (const json::DecodeError& error) {
+        EXPECT_STREQ(error.what(), "invalid UTF-8: byte 0xFF at offset 14");
+    }
+
+    const std::string plain = R"({"data_ver": 32, "data": []})";
+    EXPECT_THROW(document::read_json(write_text("bom.json", "\xEF\xBB\xBF" + plain)), json::ParseError);
+    EXPECT_NO_THROW(document::read_json(write_text("plain.json", plain)));
+}
+
+TEST_F(DataFileTest, LargeFileIsReadWhole) {
+    // Large files take the mapped path.
+    std::vector<json::Value> entries;
+    for (int i = 0; i < 1500; ++i) entries.push_back(entry_with_id(i));
+    const fs::path path = file("large.json");
+    document::write_json(path, json::Value(32), entries);
+    ASSERT_GT(fs::file_size(path), 1u << 20);
+    const json::Object document = document::read_json(path);
+    EXPECT_EQ(document.find("data")->as_array(), entries);
+}
+
+TEST_F(DataFileTest, MissingKnownKeyFailsBeforeTheFileIsTouched) {
+    const fs::path path = write_text("music_data.json", "previous content");
+
+    json::Value lacks_subtitle = entry_with_id(1);
+    auto& members = lacks_subtitle.as_object().members();
+    members.erase(members.begin() + 40);  // subtitle
+    json::Value lacks_title_and_last = entry_with_id(2);
+    lacks_title_and_last.as_object().members().pop_back();                                         // unk_unused
+    lacks_title_and_last.as_object().members().erase(lacks_title_and_last.as_object().members().begin() + 1);  // title
+
+    struct Case {
+        std::vector<json::Value> entries;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{entry_with_id(0), lacks_subtitle, lacks_title_and_last}, "'subtitle'"},  // the first failing entry decides
+        {{lacks_title_and_last}, "'title'"},  // the first missing key in key order
+        {{entry_with_id(0), json::Value(5)}, "data[1] is not an object"},
+    };
+    for (const Case& c : cases) {
+        try {
+            document::write_json(path, json::Value(32), c.entries);
+            ADD_FAILURE() << c.message;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_THROW(document::document_text(json::Value(32), c.entries), std::runtime_error);
+    }
+    EXPECT_EQ(document::read_file_bytes(path), "previous content");
+    EXPECT_EQ(folder_entries(), std::vector<fs::path>{"music_data.json"});  // no temporary file left
+}
+
+TEST_F(DataFileTest, WritingLeavesTheEntriesUnchanged) {
+    json::Object entry;
+    entry.append_new("extra", 1);
+    for (auto it = document::KEY_ORDER.rbegin(); it != document::KEY_ORDER.rend(); ++it) {
+        entry.append_new(std::string(*it), 0);
+    }
+    const std::vector<json::Value> entries{json::Value(entry)};
+    const std::vector<std::string> keys_before = keys_of(entries[0]);
+    document::write_json(file("m.json"), json::Value(32), entries);
+    EXPECT_EQ(keys_of(entries[0]), keys_before);
+}
+
+TEST_F(DataFileTest, AtomicWriteKeepsPermissionBitsAndSymlinks) {
+    const fs::path existing = write_text("existing.json", "old");
+    ::chmod(existing.c_str(), 0640);
+    document::write_file_atomically(existing, "new");
+    EXPECT_EQ(document::read_file_bytes(existing), "new");
+    EXPECT_EQ(fs::status(existing).permissions(), static_cast<fs::perms>(0640));
+
+    const mode_t old_mask = ::umask(022);
+    document::write_file_atomically(file("fresh.json"), "x");
+    ::umask(old_mask);
+    EXPECT_EQ(fs::status(file("fresh.json")).permissions(), static_cast<fs::perms>(0644));
+
+    fs::create_directory(file("real"));
+    const fs::path target = write_text("real/target.json", "old");
+    fs::create_symlink("real/target.json", file("link.json"));
+    document::write_file_atomically(file("link.json"), "through the link");
+    EXPECT_TRUE(fs::is_symlink(file("link.json")));
+    EXPECT_EQ(document::read_file_bytes(target), "through the link");
+}
+
+TEST_F(DataFileTest, FailedAtomicWriteLeavesThePreviousFileWhole) {
+    const fs::path path = write_text("music_data.json", "previous content");
+
+    // A write that fails part-way: the file size limit stops it after 1000 bytes.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit;
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    try {
+        document::write_file_atomically(path, std::string(5000, 'x'));
+        ADD_FAILURE() << "the write succeeded";
+    } catch (const document::FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "File too large: " + path.string());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(document::read_file_bytes(path), "previous content");
+    EXPECT_EQ(folder_entries(), std::vector<fs::path>{"music_data.json"});
+
+    // A folder that is a regular file.
+    const fs::path under_file = path / "x.json";
+    try {
+        document::write_json(under_file, json::Value(32), {});
+        ADD_FAILURE();
+    } catch (const document::FileError& error) {
+        EXPECT_EQ(std::string(error.what()), "Not a directory: " + under_file.string());
+    }
+}
+
+TEST_F(DataFileTest, PermissionChecksRefuseLikeAPlainOpen) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
+    const fs::path read_only = write_text("read_only.json", "old");
+    ::chmod(read_only.c_str(), 0444);
+    EXPECT_THROW(document::write_file_atomically(read_only, "new"), document::FileError);
+    EXPECT_EQ(document::read_file_bytes(read_only), "old");
+
+    const fs::path in_locked_folder = write_text("music_data.json", "old");
+    ::chmod(folder_.c_str(), 0555);
+    EXPECT_THROW(document::write_file_atomically(in_locked_folder, "new"), document::FileError);
+    EXPECT_EQ(document::read_file_bytes(in_locked_folder), "old");
+}
+
+std::vector<fs::path> backups_in(const fs::path& folder) {
+    static const std::regex NAME(R"(music_data_backup_\d{8}_\d{6}\.json)");
+    std::vector<fs::path> backups;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        if (std::regex_match(item.path().filename().string(), NAME)) backups.push_back(item.path());
+    }
+    return backups;
+}
+
+TEST_F(DataFileTest, BackupCopiesBytesTimesAndPermissions) {
+    const fs::path source = write_text("songs.json", "{\"data_ver\": 1, \"data\": []}");
+    ::chmod(source.c_str(), 0640);
+    const timespec times[2] = {{978307200, 0}, {1000000000, 123456789}};  // 2001-01-01, 2001-09-09
+    ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+
+    document::backup_json(source);
+
+    const auto backups = backups_in(folder_);
+    ASSERT_EQ(backups.size(), 1u);  // named after music_data whatever the file is called
+    struct stat copy;  // before reading, which may update the access time
+    ASSERT_EQ(::stat(backups[0].c_str(), &copy), 0);
+    EXPECT_EQ(document::read_file_bytes(backups[0]), document::read_file_bytes(source));
+    EXPECT_EQ(copy.st_mode & 07777, 0640u);
+    EXPECT_EQ(copy.st_atim.tv_sec, 978307200);
+    EXPECT_EQ(copy.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(copy.st_mtim.tv_nsec, 123456789);
+    EXPECT_NE(log_text().find("[INFO] backup created: " + backups[0].string()), std::string::npos);
+}
+
+TEST_F(DataFileTest, SecondBackupWithinOneSecondReplacesTheFirst) {
+    const fs::path source = write_text("music_data.json", "first");
+    // Start right after a second begins, so that both backups fall into it.
+    const auto now = std::chrono::system_clock::now();
+    std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
+    document::backup_json(source);
+    write_text("music_data.json", "second");
+    document::backup_json(source);
+
+    const auto backups = backups_in(folder_);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(document::read_file_bytes(backups[0]), "second");
+}
+
+TEST_F(DataFileTest, FailedBackupIsLoggedNotThrown) {
+    const fs::path missing = file("missing.json");
+    EXPECT_NO_THROW(document::backup_json(missing));
+    EXPECT_TRUE(backups_in(folder_).empty());
+    EXPECT_NE(log_text().find("[ERROR] backup failed: No such file or directory: " + missing.string()),
+              std::string::npos);
+}
+
+}  // namespace

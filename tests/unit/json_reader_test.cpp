@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "document/json_text.h"
+
+namespace {
+
+using json::Value;
+
+TEST(JsonParse, ExactIntegers) {
+    EXPECT_EQ(json::parse("0"), Value(0));
+    EXPECT_EQ(json::parse("-0"), Value(0));
+    EXPECT_EQ(json::parse("9223372036854775807"), Value(INT64_MAX));
+    EXPECT_EQ(json::parse("-9223372036854775808"), Value(INT64_MIN));
+    // Beyond 64 bits the digits are kept as read.
+    for (const char* big : {"9223372036854775808", "-9223372036854775809", "123456789012345678901234567890",
+                            "99999999999999999999"}) {
+        const Value value = json::parse(big);
+        ASSERT_TRUE(value.is_big_integer()) << big;
+        EXPECT_EQ(value.as_big_integer().digits, big);
+    }
+}
+
+TEST(JsonParse, FractionOrExponentGivesNearestDouble) {
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"1.10", 1.1},   {"1e2", 100.0},         {"-2.5E-3", -0.0025},
+        {"0.1", 0.1},    {"5e-324", 5e-324},     {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"1E400", HUGE_VAL}, {"-1e400", -HUGE_VAL}, {"1.7976931348623159e308", HUGE_VAL},
+        {"1e-400", 0.0}, {"0.000e999999999999", 0.0},
+    };
+    for (const Case& c : cases) {
+        const Value value = json::parse(c.text);
+        ASSERT_TRUE(value.is_double()) << c.text;
+        EXPECT_EQ(value.as_double(), c.expected) << c.text;
+    }
+    EXPECT_TRUE(std::signbit(json::parse("-1e-400").as_double()));
+    EXPECT_TRUE(std::signbit(json::parse("-0.0").as_double()));
+}
+
+TEST(JsonParse, NanAndInfinityTokens) {
+    EXPECT_TRUE(std::isnan(json::parse("NaN").as_double()));
+    EXPECT_EQ(json::parse("Infinity").as_double(), HUGE_VAL);
+    EXPECT_EQ(json::parse("-Infinity").as_double(), -HUGE_VAL);
+}
+
+TEST(JsonParse, StringEscapes) {
+    struct Case {
+        const char* text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"("\u00e9")", "é"},
+        {R"("\/")", "/"},
+        {R"("\"\\\b\f\n\r\t")", "\"\\\b\f\n\r\t"},
+        {R"("\u001B")", "\x1b"},
+        {R"("a\u0000b")", std::string("a\0b", 3)},
+        {R"("\ud83c\udfb5")", "🎵"},               // a pair is one character
+        {R"("\ud800")", "\xED\xA0\x80"},           // a lone surrogate keeps its 3-byte form
+        {R"("\udc00\ud800")", "\xED\xB0\x80\xED\xA0\x80"},
+        {R"("\ud800\u0041")", "\xED\xA0\x80" "A"},  // not a pair: the second escape stands alone
+        {R"("日本語 🎵")", "日本語 🎵"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(json::parse(c.text).as_string(), c.expected) << c.text;
+}
+
+TEST(JsonParse, RepeatedKeyKeepsFirstPlaceAndLastValue) {
+    const json::Object small = json::parse(R"({"a": 1, "b": 2, "a": 3})").as_object();
+    ASSERT_EQ(small.size(), 2u);
+    EXPECT_EQ(small.members()[0].key, "a");
+    EXPECT_EQ(small.members()[0].value, Value(3));
+    EXPECT_EQ(small.members()[1].key, "b");
+
+    // Large objects take another path to find repeats.
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    text += R"("k50": "last", "k0": "end"})";
+    const json::Object large = json::parse(text).as_object();
+    ASSERT_EQ(large.size(), 100u);
+    EXPECT_EQ(large.members()[50].key, "k50");
+    EXPECT_EQ(large.members()[50].value, Value("last"));
+    EXPECT_EQ(large.members()[0].value, Value("end"));
+    EXPECT_EQ(large.members()[99].key, "k99");
+}
+
+TEST(JsonParse, KeepsMemberOrderAndNesting) {
+    const Value value = json::parse(" \t\r\n{\"z\": [1, {\"y\": null}, []], \"a\": {}, \"m\": true}\n");
+    const json::Object& object = value.as_object();
+    ASSERT_EQ(object.size(), 3u);
+    EXPECT_EQ(object.members()[0].key, "z");
+    EXPECT_EQ(object.members()[1].key, "a");
+    EXPECT_EQ(object.members()[2].key, "m");
+    EXPECT_EQ(object.find("z")->as_array()[1].as_object().find("y")->kind(), Value::Kind::Null);
+    EXPECT_TRUE(object.find("a")->as_object().empty());
+}
+
+struct Failure {
+    std::string text;
+    std::string message;
+};
+
+TEST(JsonParse, ErrorsSayWhatWasExpectedAndWhere) {
+    const Failure cases[] = {
+        {"", "expected a JSON value at line 1, column 1 (character offset 0)"},
+        {"  \n ", "expected a JSON value at line 2, column 2 (character offset 4)"},
+        {"\xEF\xBB\xBF{}", "expected a JSON value at line 1, column 1 (character offset 0)"},  // byte-order mark
+        {"{\n  \"a\": 1\n  \"b\": 2\n}",
+         "expected ',' or '}' after an object member at line 3, column 3 (character offset 13)"},
+        {"[\"日本\", x]", "expected a JSON value at line 1, column 8 (character offset 7)"},
+        {"[1] x", "unexpected text after the JSON value at line 1, column 5 (character offset 4)"},
+        {"01", "unexpected text after the JSON value at line 1, column 2 (character offset 1)"},
+        {"[1,]", "expected a JSON value at line 1, column 4 (character offset 3)"},
+        {"[1 2]", "expected ',' or ']' after an array element at line 1, column 4 (character offset 3)"},
+        {"{,}", "expected a string key or '}' at line 1, column 2 (character offset 1)"},
+        {"{\"a\": 1,}", "expected a string key after ',' at line 1, column 9 (character offset 8)"},
+        {"{\"a\" 1}", "expected ':' after an object key at line 1, column 6 (character offset 5)"},
+        {"-", "expected a digit after '-' at line 1, column 2 (character offset 1)"},
+        {"1.", "expected a digit after the decimal point at line 1, column 3 (character offset 2)"},
+        {"1e+", "expected a digit in the exponent at line 1, column 4 (character offset 3)"},
+        {"tru", "expected a JSON value at line 1, column 1 (character offset 0)"},
+        {"nan", "expected a JSON value at line 1, column 1 (character offset 0)"},
+        {"\"abc", "unterminated string: expected '\"' to close the string that starts at line 1, column 1 "
+                  "(character offset 0)"},
+        {"\"a\tb\"", "raw control character U+0009 in a string (expected an escape such as \\n or \\u00XX) "
+                     "at line 1, column 3 (character offset 2)"},
+        {"\"\\x\"", "invalid escape in a string (expected one of \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX) "
+                    "at line 1, column 2 (character offset 1)"},
+        {"\"\\u12G4\"", "expected four hexadecimal digits after \\u at line 1, column 2 (character offset 1)"},
+    };
+    for (const Failure& c : cases) {
+        try {
+            json::parse(c.text);
+            ADD_FAILURE() << "parsed: " << c.text;
+        } catch (const json::ParseError& error) {
+            EXPECT_EQ(error.what(), c.message) << c.text;
+        }
+    }
+}
+
+TEST(JsonParse, NestingIsBoundedAtOneThousandLevels) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(json::parse(nested(1000)));
+    try {
+        json::parse(nested(1001));
+        ADD_FAILURE() << "1001 levels parsed";
+    } catch (const json::ParseError& error) {
+        EXPECT_STREQ(error.what(), "nesting deeper than 1000 levels at line 1, column 1001 (character offset 1000)");
+    }
+    // Far deeper input fails the same way instead of exhausting the stack.
+    std::string deep_objects;
+    for (int i = 0; i < 100000; ++i) deep_objects += "{\"a\": ";
+    EXPECT_THROW(json::parse(deep_objects), json::ParseError);
+    EXPECT_THROW(json::parse(std::string(1000000, '[')), json::ParseError);
+}
+
+}  // namespace

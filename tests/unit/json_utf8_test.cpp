@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "document/json_text.h"
+
+namespace {
+
+TEST(CheckUtf8, AcceptsWellFormedText) {
+    const std::string valid[] = {
+        "",
+        "plain ASCII that is longer than one eight-byte word",
+        "caf\xC3\xA9",
+        "日本語のタイトル",
+        "🎵",
+        "\xED\x9F\xBF",          // U+D7FF, just below the surrogates
+        "\xEE\x80\x80",          // U+E000, just above them
+        "\xEF\xBF\xBF",          // U+FFFF
+        "\xF4\x8F\xBF\xBF",      // U+10FFFF
+        "0123456789abcd\xC3\xA9",  // a sequence straddling two words
+    };
+    for (const std::string& text : valid) EXPECT_NO_THROW(json::check_utf8(text)) << text;
+}
+
+struct Invalid {
+    std::string bytes;
+    std::string message;
+};
+
+TEST(CheckUtf8, NamesTheOffendingByteAndItsOffset) {
+    const Invalid cases[] = {
+        {"abcdefghijkl\xFF", "invalid UTF-8: byte 0xFF at offset 12"},
+        {"\x80", "invalid UTF-8: byte 0x80 at offset 0"},                  // stray continuation byte
+        {"a\xC0\xAF", "invalid UTF-8: byte 0xC0 at offset 1"},             // overlong two-byte form
+        {"\xE0\x80\xAF", "invalid UTF-8: byte 0x80 at offset 1"},          // overlong three-byte form
+        {"\xF0\x8F\xBF\xBF", "invalid UTF-8: byte 0x8F at offset 1"},      // overlong four-byte form
+        {"\xED\xA0\x80", "invalid UTF-8: byte 0xA0 at offset 1"},          // raw surrogate U+D800
+        {"\xF4\x90\x80\x80", "invalid UTF-8: byte 0x90 at offset 1"},      // above U+10FFFF
+        {"\xF5\x80\x80\x80", "invalid UTF-8: byte 0xF5 at offset 0"},
+        {"\xE3\x81" "A", "invalid UTF-8: byte 0x41 at offset 2"},          // sequence broken off
+        {"ok \xE3\x81", "invalid UTF-8: byte 0xE3 at offset 3 (sequence cut off by the end of the data)"},
+    };
+    for (const Invalid& c : cases) {
+        try {
+            json::check_utf8(c.bytes);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const json::DecodeError& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+}
+
+}  // namespace
