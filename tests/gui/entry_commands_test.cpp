@@ -1,0 +1,123 @@
+// New, Delete and Sort by song_id.
+#include "app_fixture.h"
+
+class EntryCommandsTest : public AppTest {
+protected:
+    void open(const std::vector<std::string>& songs, const std::string& search = "") {
+        start();
+        app->search_var.set(search);
+        settle();
+        const auto data = write_file("music_data.json", data_file_text(songs));
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+    }
+    std::int64_t id_at(std::size_t i) { return app->entries.at(i).as_object().find("song_id")->as_int64(); }
+};
+
+TEST_F(EntryCommandsTest, NewWithoutADocumentStartsAt1000AndSaveAsksForAPath) {
+    start();
+    app->cmd_new();
+    EXPECT_EQ(rows(), std::vector<std::string>{"1000  "});
+    EXPECT_EQ(app->_current_index, 0u);
+    EXPECT_EQ(app->form_var("song_id").get(), "1000");
+    EXPECT_EQ(app->form_var("volume").get(), "100");
+    EXPECT_EQ(app->status_var.get(), "新規曲を追加しました（未保存）");
+    EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1001");
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
+    app->cmd_save();
+    EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
+}
+
+TEST_F(EntryCommandsTest, NewTwiceCommitsTheFormIntoTheFirstNewEntry) {
+    open({full_song(41, "a")});
+    app->cmd_new();
+    app->form_var("volume").set("90");
+    app->cmd_new();
+    EXPECT_EQ(id_at(1), 42);
+    EXPECT_EQ(id_at(2), 43);
+    EXPECT_EQ(app->entries[1].as_object().find("volume")->as_int64(), 90);
+    EXPECT_EQ(app->toolkit().call({app->listbox, "curselection"}), "2");
+    EXPECT_EQ(rows()[1], "42   ●");
+    EXPECT_EQ(rows()[2], "43  ");  // the mark shows from the next rebuild on
+    EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 44");
+}
+
+TEST_F(EntryCommandsTest, NewHiddenBySearchSelectsNothing) {
+    open({full_song(1, "alpha")});
+    app->search_var.set("alpha");
+    settle();
+    app->cmd_new();
+    EXPECT_EQ(app->entries.size(), 2u);
+    EXPECT_EQ(app->_current_index, 0u);
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{2});
+}
+
+TEST_F(EntryCommandsTest, DeleteAsksAndRemovesTheSelectedSong) {
+    open({full_song(1, "a"), R"({"song_id": "0100", "title": "消す曲"})", full_song(3, "c")});
+    app->toolkit().call({".top.sort", "set", "title_asc"});
+    app->toolkit().call({"event", "generate", ".top.sort", "<<ComboboxSelected>>"});
+    settle();
+    select_row(2);  // titles a, c, 消す曲
+    dialogs.yes_no_answers.push_back(false);
+    app->cmd_delete();
+    ASSERT_EQ(dialogs.of_kind("yesno").size(), 1u);
+    EXPECT_EQ(dialogs.of_kind("yesno")[0].title, "確認");
+    EXPECT_EQ(dialogs.of_kind("yesno")[0].text, "songID（0100）のデータを削除しますか？\n『消す曲』");
+    EXPECT_EQ(app->entries.size(), 3u);
+
+    select_row(2);
+    dialogs.yes_no_answers.push_back(true);
+    app->cmd_delete();
+    EXPECT_EQ(app->entries.size(), 2u);
+    EXPECT_FALSE(app->_current_index);
+    EXPECT_EQ(app->status_var.get(), "1曲を削除しました");
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{-1});
+    settle();
+    EXPECT_EQ(app->_current_index, 0u);
+}
+
+TEST_F(EntryCommandsTest, DeleteWithoutASelectedRowDoesNothing) {
+    open({full_song(1, "a")});
+    type_into(app->e_title, "x");  // the preserving rebuild leaves no row selected
+    app->cmd_delete();
+    EXPECT_TRUE(dialogs.of_kind("yesno").empty());
+    EXPECT_EQ(app->entries.size(), 1u);
+}
+
+TEST_F(EntryCommandsTest, DeleteOfTheOnlySongLeavesTheFormDetached) {
+    open({full_song(5, "only")});
+    dialogs.yes_no_answers.push_back(true);
+    app->cmd_delete();
+    settle();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1000");
+    type_into(app->e_title, "x");
+    EXPECT_TRUE(app->entries.empty());
+}
+
+TEST_F(EntryCommandsTest, SortByIdIsStableAndKeepsTheMarks) {
+    open({full_song(3, "c"), R"({"title": "no id"})", full_song(1, "first one"), R"({"song_id": "1", "title": "b"})"});
+    app->_dirty_flags.insert(3);
+    app->cmd_sort_by_id();
+    EXPECT_EQ(app->entries[0].as_object().find("title")->as_string(), "no id");
+    EXPECT_EQ(app->entries[1].as_object().find("title")->as_string(), "first one");
+    EXPECT_EQ(app->entries[2].as_object().find("title")->as_string(), "b");
+    EXPECT_EQ(app->entries[3].as_object().find("title")->as_string(), "c");
+    EXPECT_FALSE(app->_current_index);
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{3});
+    EXPECT_EQ(app->status_var.get(), "song_idで並び替えました");
+    EXPECT_EQ(log_messages().back(), "[INFO] sort by song_id");
+}
+
+TEST_F(EntryCommandsTest, SortByIdWithABadIdChangesNothing) {
+    open({full_song(3, "c"), full_song(4, "bad")}, "c");
+    app->entries[1].as_object().set("song_id", json::Value("x1"));
+    app->cmd_sort_by_id();
+    EXPECT_EQ(app->entries[1].as_object().find("title")->as_string(), "bad");
+    const auto errors = dialogs.of_kind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text.rfind("並び替えに失敗しました。\n", 0), 0u);
+    EXPECT_EQ(count_messages("[ERROR] sort_by_id failed: "), 1u);
+    EXPECT_EQ(app->_current_index, 0u);
+}
