@@ -17,6 +17,8 @@
 #include "toolkit/text_value.h"
 
 inline constexpr const char* APP_TITLE = "ぽるてりか";
+// The Tcl list behind the list box's rows: a rebuild replaces it in one step.
+inline constexpr const char* LIST_ROWS_VARIABLE = "::entry_list_rows";
 
 class App {
 public:
@@ -97,6 +99,7 @@ public:
     void _add_tooltips();
     void _attach_tooltips();
     void _clear_list();
+    void _show_rows(const std::vector<tk::Obj>& rows);
     std::string _add_labeled_entry(const std::string& parent, std::string_view label, int row, int width = 20);
     void _select_first_row_later();
     void open_log();

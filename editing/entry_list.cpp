@@ -5,7 +5,16 @@
 
 void App::_clear_list() {
     filtered_indices.clear();
-    tk_.call({listbox, "delete", 0, "end"});
+    _show_rows({});
+}
+
+// Replaces every row at once: the selection is dropped and the view returns to the top.
+// Setting the list variable costs the list box one measurement per row, where deleting
+// and inserting rows would cost two.
+void App::_show_rows(const std::vector<tk::Obj>& rows) {
+    tk_.call({listbox, "selection", "clear", 0, "end"});
+    tk_.set_variable(LIST_ROWS_VARIABLE, tk::Obj::list(rows));
+    tk_.call({listbox, "yview", 0});
 }
 
 void App::refresh_list(bool preserve_selection) {
@@ -13,21 +22,20 @@ void App::refresh_list(bool preserve_selection) {
     editing::sort_indices(entries, rows, sort_key.get());
     filtered_indices = std::move(rows);
 
-    tk_.call({listbox, "delete", 0, "end"});
-    // Rows go in as one insert; a row text that fails stops the rebuild with the rows
-    // before it in place, each still mapping to its entry.
-    std::vector<tk::Obj> insert{listbox, "insert", "end"};
-    insert.reserve(filtered_indices.size() + 3);
+    // A row text that fails stops the rebuild with the rows before it in place, each
+    // still mapping to its entry.
+    std::vector<tk::Obj> rows_text;
+    rows_text.reserve(filtered_indices.size());
     std::exception_ptr failure;
     for (std::size_t index : filtered_indices) {
         try {
-            insert.emplace_back(editing::row_text(entries[index], _dirty_flags));
+            rows_text.emplace_back(editing::row_text(entries[index], _dirty_flags));
         } catch (...) {
             failure = std::current_exception();
             break;
         }
     }
-    if (insert.size() > 3) tk_.call(insert);
+    _show_rows(rows_text);
     if (failure) std::rethrow_exception(failure);
 
     if (filtered_indices.empty() || preserve_selection) return;

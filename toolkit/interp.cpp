@@ -25,9 +25,10 @@ Obj::Obj(int value) : Obj(Tcl_NewIntObj(value)) {}
 Obj::Obj(std::int64_t value) : Obj(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value))) {}
 
 Obj Obj::list(const std::vector<Obj>& elements) {
-    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
-    for (const Obj& e : elements) Tcl_ListObjAppendElement(nullptr, list, e.get());
-    return Obj(list);
+    std::vector<Tcl_Obj*> objv;
+    objv.reserve(elements.size());
+    for (const Obj& e : elements) objv.push_back(e.get());
+    return Obj(Tcl_NewListObj(static_cast<int>(objv.size()), objv.data()));
 }
 
 Obj Obj::adopt(Tcl_Obj* obj) { return Obj(obj); }
@@ -192,6 +193,12 @@ void Interp::report_background_error(const std::string& message) {
     const std::string tcl = to_tcl_text(message);
     Tcl_SetObjResult(interp_, Tcl_NewStringObj(tcl.data(), static_cast<int>(tcl.size())));
     Tcl_BackgroundException(interp_, TCL_ERROR);
+}
+
+void Interp::set_variable(const std::string& name, const Obj& value) {
+    if (!Tcl_SetVar2Ex(interp_, name.c_str(), nullptr, value.get(), TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG)) {
+        throw TclError(text_of(Tcl_GetObjResult(interp_)));
+    }
 }
 
 bool Interp::main_window_exists() const { return Tk_MainWindow(interp_) != nullptr; }

@@ -66,6 +66,9 @@ public:
     // The same, returning the result as a list of texts.
     std::vector<std::string> call_list(std::initializer_list<Obj> words);
 
+    // Sets a global Tcl variable, such as the one behind a list box's -listvariable.
+    void set_variable(const std::string& name, const Obj& value);
+
     // Splits a text in Tcl's list syntax. Throws TclError when it is no list.
     std::vector<std::string> split_list(std::string_view text);
 

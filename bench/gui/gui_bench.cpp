@@ -60,6 +60,10 @@ void select_row(App& app, int row) {
     app.toolkit().call({"event", "generate", app.listbox, "<<ListboxSelect>>"});
 }
 
+// The list box measures and draws its rows when the event loop is idle: that work is
+// part of what a keystroke costs.
+void redraw(App& app) { app.toolkit().call({"update", "idletasks"}); }
+
 // Typing one more character into the search box: filter, sort and refill.
 void BM_SearchKeystroke(benchmark::State& state) {
     App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
@@ -67,11 +71,10 @@ void BM_SearchKeystroke(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         app.search_var.set(texts[i++ % 3]);
+        redraw(app);
     }
-    state.PauseTiming();
     app.search_var.set("");
     app.toolkit().run_events_for(150);
-    state.ResumeTiming();
 }
 
 // The first keystroke after a row was selected: mark, preserving rebuild, commit.
@@ -82,6 +85,7 @@ void BM_FirstTitleKeystroke(benchmark::State& state) {
         select_row(app, 0);
         state.ResumeTiming();
         app.toolkit().call({app.e_title, "insert", "end", "a"});
+        redraw(app);
     }
 }
 
