@@ -2,7 +2,7 @@
 # the project needs (only when some are missing) and builds it in Release.
 
 PACKAGES=(g++ cmake ninja-build tcl-dev tk-dev tkdnd libicu-dev libgtest-dev libbenchmark-dev
-          xvfb xauth fonts-noto-cjk imagemagick xdotool python3)
+          xvfb xauth fonts-noto-cjk fonts-symbola imagemagick xdotool python3)
 
 install_missing_packages() {
     local missing=()

@@ -67,6 +67,9 @@ Interp::Interp() {
     static std::once_flag tcl_initialised;
     std::call_once(tcl_initialised, [] { Tcl_FindExecutable(nullptr); });
     interp_ = Tcl_CreateInterp();
+    // File names and window titles are UTF-8 whatever the process's locale says;
+    // otherwise Tcl would read a Japanese file name from the file dialog as Latin-1.
+    Tcl_SetSystemEncoding(interp_, "utf-8");
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
         const std::string message = text_of(Tcl_GetObjResult(interp_));
         Tcl_DeleteInterp(interp_);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "toolkit/interp.h"
 #include "toolkit/text_value.h"
@@ -82,4 +83,15 @@ TEST(Toolkit, ErrorsEscapingBindingsAreReportedInTheBackground) {
     tk.call({"event", "generate", ".f", "<<Poke>>"});
     tk.run_events_for(30);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("bad .f"), std::string::npos);
+}
+
+TEST(Toolkit, FileNamesAreUtf8WhateverTheLocale) {
+    char pattern[] = "/tmp/toolkit_names_XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    const std::filesystem::path file = dir / "曲データ 🎵.json";
+    std::ofstream(file) << "{}";
+    tk::Interp tk;
+    EXPECT_EQ(tk.call({"file", "exists", file.string()}), "1");
+    EXPECT_EQ(tk.call_list({"glob", "-directory", dir.string(), "*.json"}), std::vector<std::string>{file.string()});
+    std::filesystem::remove_all(dir);
 }
