@@ -6,7 +6,7 @@
 #include <map>
 
 #include "bench/document_generator.h"
-#include "bench/heap_usage.h"
+#include "bench/read_timing.h"
 #include "document/data_file.h"
 
 namespace {
@@ -48,18 +48,8 @@ const fs::path& data_file_of(std::size_t entries) {
 
 void BM_ReadJson(benchmark::State& state) {
     const fs::path& path = data_file_of(static_cast<std::size_t>(state.range(0)));
-    const auto file_size = static_cast<double>(fs::file_size(path));
-    double memory_ratio = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::heap_in_use();
-        json::Object document = document::read_json(path);
-        memory_ratio = static_cast<double>(bench::heap_in_use() - before) / file_size;
-        state.PauseTiming();  // freeing the document is not part of reading it
-        document = json::Object();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file_size));
-    state.counters["memory_per_file_byte"] = memory_ratio;
+    state.counters["memory_per_file_byte"] = bench::time_read_json(state, path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(path)));
 }
 
 void BM_WriteJson(benchmark::State& state) {

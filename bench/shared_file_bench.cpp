@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/document_generator.h"
-#include "bench/heap_usage.h"
+#include "bench/read_timing.h"
 #include "document/data_file.h"
 
 namespace {
@@ -27,18 +27,8 @@ void ensure_generated(const fs::path& path) {
 
 void read_shared_file(benchmark::State& state, const fs::path& path) {
     ensure_generated(path);
-    const auto file_size = static_cast<double>(fs::file_size(path));
-    double memory_ratio = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::heap_in_use();
-        json::Object document = document::read_json(path);
-        memory_ratio = static_cast<double>(bench::heap_in_use() - before) / file_size;
-        state.PauseTiming();  // freeing the document is not part of reading it
-        document = json::Object();
-        state.ResumeTiming();
-    }
-    state.counters["file_bytes"] = file_size;
-    state.counters["memory_per_file_byte"] = memory_ratio;
+    state.counters["memory_per_file_byte"] = bench::time_read_json(state, path);
+    state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
 }
 
 void write_shared_file(benchmark::State& state, const fs::path& path) {

@@ -33,6 +33,9 @@ Value parse(std::string_view text);
 // line break after the last character.
 std::string serialize(const Value& value, int indent_step);
 
+// The same on one line: "[1, 2]", {"a": [true, null]}, escapes as in the layout.
+std::string serialize_one_line(const Value& value);
+
 // Shortest round-trip digits of a finite double, placed as the layout writes them:
 // plain notation for decimal exponents -4 to 15 (at least one digit after the point),
 // exponent notation otherwise ("1e-05", "1e+16").

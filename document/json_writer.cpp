@@ -69,7 +69,7 @@ void LayoutWriter::new_line(int level) {
 }
 
 void LayoutWriter::start_item(int level, bool first) {
-    if (!first) put(',');
+    if (!first) put(line_break_.empty() ? ", " : ",");
     new_line(level);
 }
 
@@ -189,6 +189,12 @@ void LayoutWriter::write_string(std::string_view text) {
 
 std::string serialize(const Value& value, int indent_step) {
     LayoutWriter writer(indent_step, "\n");
+    writer.write_value(value, 0);
+    return writer.take();
+}
+
+std::string serialize_one_line(const Value& value) {
+    LayoutWriter writer(0, "");
     writer.write_value(value, 0);
     return writer.take();
 }

@@ -15,7 +15,8 @@ class LayoutWriter {
 public:
     using Sink = std::function<void(std::string_view)>;
 
-    // Collects the whole text; take() returns it.
+    // Collects the whole text; take() returns it. An empty line break lays everything
+    // out on one line, with ", " between items.
     LayoutWriter(int indent_step, std::string_view line_break, std::size_t expected_size = 0);
     // Hands the text to `sink` whenever about `chunk_size` bytes have gathered; flush()
     // hands over the rest.
