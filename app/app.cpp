@@ -35,7 +35,16 @@ App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs)
     if (!tk_dnd_available) _report_drop_support();
 }
 
-App::~App() = default;
+App::~App() {
+    // The widgets go while the handlers bound to them can still reach a whole App.
+    if (tk_.main_window_exists()) {
+        try {
+            exit();
+        } catch (const tk::TclError&) {
+            // The interpreter tears the rest down.
+        }
+    }
+}
 
 void App::run() { tk_.main_loop(); }
 

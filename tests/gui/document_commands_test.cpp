@@ -291,9 +291,14 @@ TEST_F(DocumentTest, HostileTitlesSurviveLoadWidgetsAndSaveByteForByte) {
 TEST_F(DocumentTest, ExitMenuEntryEndsWithoutSavingOrAsking) {
     open_three_songs();
     type_into(app->e_title, "!");
+    tk::Interp& tk = app->toolkit();
+    tk.call({"focus", "-force", app->e_volume});
+    tk.call({"update"});
+    app->form_var("volume").set("12");  // a numeric edit that still has the focus
     const std::string before = read_file(data);
     const std::size_t lines = log_messages().size();
-    app->toolkit().call({".menubar.file", "invoke", 3});
+    tk.call({".menubar.file", "invoke", 3});
+    app->toolkit().run_pending_events();
     EXPECT_FALSE(app->toolkit().main_window_exists());
     EXPECT_EQ(read_file(data), before);
     EXPECT_EQ(log_messages().size(), lines);
