@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "support/unicode_text.h"
+
 namespace chart {
 namespace {
 
@@ -24,19 +26,6 @@ std::optional<char16_t> lookup(std::uint16_t code) {
     return it->unicode;
 }
 
-void append_utf8(std::string& out, char16_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 }  // namespace
 
 std::string decode_shift_jis(std::string_view bytes) {
@@ -47,11 +36,11 @@ std::string decode_shift_jis(std::string_view bytes) {
         if (b < 0x80) {
             out.push_back(static_cast<char>(b));
         } else if (b >= HALF_WIDTH_KATAKANA_FIRST && b <= HALF_WIDTH_KATAKANA_LAST) {
-            append_utf8(out, static_cast<char16_t>(HALF_WIDTH_KATAKANA_BASE + (b - HALF_WIDTH_KATAKANA_FIRST)));
+            support::append_utf8(out, static_cast<char32_t>(HALF_WIDTH_KATAKANA_BASE + (b - HALF_WIDTH_KATAKANA_FIRST)));
         } else if (is_lead_byte(b) && i + 1 < bytes.size() && is_trail_byte(static_cast<unsigned char>(bytes[i + 1]))) {
             const auto trail = static_cast<unsigned char>(bytes[i + 1]);
             if (const auto c = lookup(static_cast<std::uint16_t>(b << 8 | trail))) {
-                append_utf8(out, *c);
+                support::append_utf8(out, *c);
                 ++i;
             }
         }

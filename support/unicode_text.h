@@ -18,6 +18,9 @@ struct Utf8Char {
 };
 Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surrogates);
 
+// Appends the UTF-8 bytes of code point `c` (a surrogate gets its three-byte form).
+void append_utf8(std::string& out, char32_t c);
+
 // True for characters with the White_Space property and for U+001C to U+001F.
 bool is_trim_space(char32_t c);
 
