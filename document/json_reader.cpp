@@ -12,6 +12,7 @@
 
 #include "document/heap_prefault.h"
 #include "document/json_text.h"
+#include "support/unicode_text.h"
 
 namespace json {
 namespace {
@@ -47,25 +48,6 @@ int hex_value(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// Generalised UTF-8: surrogates get the three-byte form so that a lone one survives.
-void append_code_point(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Merges members with the same key: the first place, the last value. Rare, so simple.
@@ -339,7 +321,7 @@ private:
                 p_ = saved;  // not a pair: the next escape is read on its own
             }
         }
-        append_code_point(text, cp);
+        support::append_utf8(text, cp);
     }
 
     std::uint32_t read_hex4(const char* backslash) {
