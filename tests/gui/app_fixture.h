@@ -71,14 +71,19 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // Creates the window and lets the start-up completion run.
+    // Creates the window and lets the start-up completion (200 ms) run.
     void start() {
         app = std::make_unique<App>(dir, &dialogs);
-        wait(250);
+        wait_for_startup();
     }
+    void wait_for_startup() { wait(STARTUP_WAIT_MS); }
     void wait(int ms) { app->toolkit().run_events_for(ms); }
-    // Lets the deferred first-row selection fire.
-    void settle() { wait(150); }
+    // Lets the deferred first-row selection (100 ms) fire.
+    void settle() { wait(SETTLE_WAIT_MS); }
+
+    // Generous beside the timers' delays, so that a busy machine does not fail a test.
+    static constexpr int STARTUP_WAIT_MS = 400;
+    static constexpr int SETTLE_WAIT_MS = 250;
 
     std::filesystem::path write_file(const std::string& name, const std::string& content) {
         const std::filesystem::path path = dir / name;

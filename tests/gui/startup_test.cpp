@@ -102,7 +102,7 @@ TEST_F(AppTest, UnwritableProgramFolderLosesLogLinesButTheEditorWorksOn) {
         ReadOnlyFolder read_only(program_dir);
         if (!read_only.active()) GTEST_SKIP() << "cannot make a folder read-only here";
         app = std::make_unique<App>(program_dir, &dialogs);
-        wait(250);
+        wait_for_startup();
         dialogs.open_answers.push_back(data.string());
         app->cmd_open();
         settle();

@@ -11,7 +11,7 @@ TEST_F(AppTest, TooltipsAppearOnlyAfterTheStartUpCompletion) {
     tk.call({"update"});
     tk.call({"event", "generate", app->btn_new, "<Enter>"});
     EXPECT_EQ(tk.call({"winfo", "exists", app->btn_new + ".tooltip"}), "0");
-    wait(250);
+    wait_for_startup();
     tk.call({"event", "generate", app->btn_new, "<Enter>"});
     tk.call({"update"});
     EXPECT_EQ(tk.call({"winfo", "exists", app->btn_new + ".tooltip"}), "1");
