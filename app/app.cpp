@@ -70,10 +70,8 @@ tk::TextValue& App::form_var(std::string_view key) {
     throw std::out_of_range("no form field " + std::string(key));
 }
 
-std::vector<std::size_t> App::selected_rows() {
-    std::vector<std::size_t> rows;
-    for (const std::string& row : tk_.call_list({listbox, "curselection"})) {
-        rows.push_back(std::stoul(row));
-    }
-    return rows;
+std::optional<std::size_t> App::selected_entry_index() {
+    const std::vector<std::string> rows = tk_.call_list({listbox, "curselection"});
+    if (rows.empty()) return std::nullopt;
+    return filtered_indices[std::stoul(rows.front())];
 }

@@ -84,8 +84,8 @@ public:
 
     // The form's text value of `key` (the value named var_{key}).
     tk::TextValue& form_var(std::string_view key);
-    // Selected rows of the list box.
-    std::vector<std::size_t> selected_rows();
+    // The entry index of the first selected row of the list box, if a row is selected.
+    std::optional<std::size_t> selected_entry_index();
 
     // ---- layout and start-up ----
     void _build_menu();
@@ -102,6 +102,7 @@ public:
     void _show_rows(const std::vector<tk::Obj>& rows);
     std::string _add_labeled_entry(const std::string& parent, std::string_view label, int row, int width = 20);
     void _select_first_row_later();
+    void _select_row(std::size_t row);
     void open_log();
 
     // ---- chart header import ----

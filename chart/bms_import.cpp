@@ -48,6 +48,28 @@ void register_file_drop(tk::Interp& tk, const std::string& widget,
     tk.bind(widget, "<<Drop>>", handler, {"%D"});
 }
 
+// Sets the form's fields from the header, in the order title, title_ascii, genre,
+// artist, each as an edit of that field; `on_missing` hears of each absent value.
+void put_header_into_form(App& app, const chart::BmsHeader& header,
+                          const std::function<void(std::string_view field)>& on_missing) {
+    if (header.title) {
+        app.form_var("title").set(*header.title);
+        app.form_var("title_ascii").set(*header.title);
+    } else {
+        on_missing("TITLE");
+    }
+    if (header.genre) {
+        app.form_var("genre").set(*header.genre);
+    } else {
+        on_missing("GENRE");
+    }
+    if (header.artist) {
+        app.form_var("artist").set(*header.artist);
+    } else {
+        on_missing("ARTIST");
+    }
+}
+
 }  // namespace
 
 void App::_register_drop_zone() {
@@ -71,13 +93,7 @@ void App::_bms_handle_drop(const std::string& data) {
 }
 
 void App::_bms_apply_file(const std::filesystem::path& path) {
-    const chart::BmsHeader header = chart::parse_bms_header(path);
-    if (header.title) {
-        form_var("title").set(*header.title);
-        form_var("title_ascii").set(*header.title);
-    }
-    if (header.genre) form_var("genre").set(*header.genre);
-    if (header.artist) form_var("artist").set(*header.artist);
+    put_header_into_form(*this, chart::parse_bms_header(path), [](std::string_view) {});
     status("BMS情報を読み込みました：" + path.filename().string());
 }
 
@@ -100,25 +116,8 @@ void App::on_drop_files(const std::string& data) {
 }
 
 void App::apply_bms(const std::filesystem::path& path) {
-    const chart::BmsHeader header = chart::parse_bms_header(path);
-    const auto not_found = [&](std::string_view field) {
+    put_header_into_form(*this, chart::parse_bms_header(path), [&](std::string_view field) {
         support::log("[WARN] BMS " + std::string(field) + " not found: " + path.string());
-    };
-    if (header.title) {
-        form_var("title").set(*header.title);
-        form_var("title_ascii").set(*header.title);
-    } else {
-        not_found("TITLE");
-    }
-    if (header.genre) {
-        form_var("genre").set(*header.genre);
-    } else {
-        not_found("GENRE");
-    }
-    if (header.artist) {
-        form_var("artist").set(*header.artist);
-    } else {
-        not_found("ARTIST");
-    }
+    });
     status("BMSからタイトル/ジャンル/アーティストを取り込みました");
 }

@@ -15,10 +15,8 @@ void App::cmd_new() {
     refresh_list(true);
     for (std::size_t row = 0; row < filtered_indices.size(); ++row) {
         if (document::song_id_of(entries[filtered_indices[row]]) != new_id) continue;
-        tk_.call({listbox, "selection", "clear", 0, "end"});
-        tk_.call({listbox, "selection", "set", static_cast<std::int64_t>(row)});
         tk_.call({listbox, "see", static_cast<std::int64_t>(row)});
-        tk_.call({"event", "generate", listbox, "<<ListboxSelect>>"});
+        _select_row(row);
         break;
     }
     _dirty_flags.insert(new_id);
@@ -27,9 +25,9 @@ void App::cmd_new() {
 }
 
 void App::cmd_delete() {
-    const std::vector<std::size_t> rows = selected_rows();
-    if (rows.empty()) return;
-    const std::size_t index = filtered_indices[rows.front()];
+    const std::optional<std::size_t> selected = selected_entry_index();
+    if (!selected) return;
+    const std::size_t index = *selected;
     const json::Object& entry = entries[index].as_object();
     const json::Value* song_id = entry.find("song_id");
     const std::string question = "songID（" + editing::text_form(song_id ? *song_id : json::Value()) +

@@ -28,9 +28,9 @@ std::string App::_add_labeled_entry(const std::string& parent, std::string_view 
 
 void App::on_select() {
     std::cout << "on_select 呼ばれた" << std::endl;
-    const std::vector<std::size_t> rows = selected_rows();
-    if (rows.empty()) return;
-    const std::size_t index = filtered_indices[rows.front()];
+    const std::optional<std::size_t> selected = selected_entry_index();
+    if (!selected) return;
+    const std::size_t index = *selected;
     if (_current_index && *_current_index != index) auto_save_current(*_current_index);
     _current_index = index;
     fill_form(entries[index].as_object());
@@ -51,9 +51,8 @@ json::Object App::collect_form() {
 void App::_on_var_changed() {
     if (!_autosave_enabled) return;
     try {
-        const std::vector<std::size_t> rows = selected_rows();
-        if (!rows.empty()) {
-            _dirty_flags.insert(document::song_id_of(entries[filtered_indices[rows.front()]]));
+        if (const std::optional<std::size_t> selected = selected_entry_index()) {
+            _dirty_flags.insert(document::song_id_of(entries[*selected]));
             refresh_list(true);
         }
         auto_save_current();
@@ -64,15 +63,8 @@ void App::_on_var_changed() {
 
 void App::auto_save_current(std::optional<std::size_t> idx) {
     if (entries.empty()) return;
-    std::optional<std::size_t> target = idx;
-    if (!target) {
-        const std::vector<std::size_t> rows = selected_rows();
-        if (!rows.empty()) {
-            target = filtered_indices[rows.front()];
-        } else {
-            target = _current_index;
-        }
-    }
+    std::optional<std::size_t> target = idx ? idx : selected_entry_index();
+    if (!target) target = _current_index;
     if (!target) return;
     try {
         json::Value& stored = entries[*target];

@@ -43,11 +43,14 @@ void App::refresh_list(bool preserve_selection) {
 }
 
 void App::_select_first_row_later() {
-    tk_.after(100, [this] {
-        tk_.call({listbox, "selection", "clear", 0, "end"});
-        tk_.call({listbox, "selection", "set", 0});
-        tk_.call({"event", "generate", listbox, "<<ListboxSelect>>"});
-    });
+    tk_.after(100, [this] { _select_row(0); });
+}
+
+// Selects one row as a click does: the selection handling runs before this returns.
+void App::_select_row(std::size_t row) {
+    tk_.call({listbox, "selection", "clear", 0, "end"});
+    tk_.call({listbox, "selection", "set", static_cast<std::int64_t>(row)});
+    tk_.call({"event", "generate", listbox, "<<ListboxSelect>>"});
 }
 
 void App::update_next_id_label() {

@@ -24,10 +24,17 @@ Obj::Obj(std::string_view utf8) {
 Obj::Obj(int value) : Obj(Tcl_NewIntObj(value)) {}
 Obj::Obj(std::int64_t value) : Obj(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value))) {}
 
+namespace {
+std::vector<Tcl_Obj*> raw_objects(const std::vector<Obj>& objs) {
+    std::vector<Tcl_Obj*> raw;
+    raw.reserve(objs.size());
+    for (const Obj& o : objs) raw.push_back(o.get());
+    return raw;
+}
+}  // namespace
+
 Obj Obj::list(const std::vector<Obj>& elements) {
-    std::vector<Tcl_Obj*> objv;
-    objv.reserve(elements.size());
-    for (const Obj& e : elements) objv.push_back(e.get());
+    std::vector<Tcl_Obj*> objv = raw_objects(elements);
     return Obj(Tcl_NewListObj(static_cast<int>(objv.size()), objv.data()));
 }
 
@@ -88,10 +95,11 @@ Interp::~Interp() {
         delete timer;
     }
     if (main_window_exists()) {
-        Tcl_Obj* words[] = {Tcl_NewStringObj("destroy", -1), Tcl_NewStringObj(".", -1)};
-        for (Tcl_Obj* w : words) Tcl_IncrRefCount(w);
-        Tcl_EvalObjv(interp_, 2, words, TCL_EVAL_GLOBAL);
-        for (Tcl_Obj* w : words) Tcl_DecrRefCount(w);
+        try {
+            call({"destroy", "."});
+        } catch (const TclError&) {
+            // Deleting the interpreter below takes the windows with it.
+        }
     }
     Tcl_DeleteInterp(interp_);
     // Let Tk finish tearing down its windows before the command data goes away.
@@ -99,28 +107,18 @@ Interp::~Interp() {
     }
 }
 
-std::string Interp::call(std::initializer_list<Obj> words) { return call(std::vector<Obj>(words)); }
-
-std::string Interp::call(const std::vector<Obj>& words) {
-    std::vector<Tcl_Obj*> objv;
-    objv.reserve(words.size());
-    for (const Obj& w : words) objv.push_back(w.get());
+Obj Interp::eval(const std::vector<Obj>& words) {
+    std::vector<Tcl_Obj*> objv = raw_objects(words);
     if (Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL) != TCL_OK) {
         throw TclError(text_of(Tcl_GetObjResult(interp_)));
     }
-    return text_of(Tcl_GetObjResult(interp_));
+    return Obj::adopt(Tcl_GetObjResult(interp_));
 }
 
-std::vector<std::string> Interp::call_list(std::initializer_list<Obj> words) {
-    std::vector<Tcl_Obj*> objv;
-    for (const Obj& w : words) objv.push_back(w.get());
-    if (Tcl_EvalObjv(interp_, static_cast<int>(objv.size()), objv.data(), TCL_EVAL_GLOBAL) != TCL_OK) {
-        throw TclError(text_of(Tcl_GetObjResult(interp_)));
-    }
-    Obj result = Obj::adopt(Tcl_GetObjResult(interp_));
+std::vector<std::string> Interp::texts_of_list(const Obj& list) {
     int count = 0;
     Tcl_Obj** elements = nullptr;
-    if (Tcl_ListObjGetElements(interp_, result.get(), &count, &elements) != TCL_OK) {
+    if (Tcl_ListObjGetElements(interp_, list.get(), &count, &elements) != TCL_OK) {
         throw TclError(text_of(Tcl_GetObjResult(interp_)));
     }
     std::vector<std::string> out;
@@ -129,17 +127,15 @@ std::vector<std::string> Interp::call_list(std::initializer_list<Obj> words) {
     return out;
 }
 
-std::vector<std::string> Interp::split_list(std::string_view text) {
-    Obj list(text);
-    int count = 0;
-    Tcl_Obj** elements = nullptr;
-    if (Tcl_ListObjGetElements(interp_, list.get(), &count, &elements) != TCL_OK) {
-        throw TclError(text_of(Tcl_GetObjResult(interp_)));
-    }
-    std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) out.push_back(text_of(elements[i]));
-    return out;
+std::string Interp::call(std::initializer_list<Obj> words) { return call(std::vector<Obj>(words)); }
+
+std::string Interp::call(const std::vector<Obj>& words) { return text_of(eval(words).get()); }
+
+std::vector<std::string> Interp::call_list(std::initializer_list<Obj> words) {
+    return texts_of_list(eval(std::vector<Obj>(words)));
 }
+
+std::vector<std::string> Interp::split_list(std::string_view text) { return texts_of_list(Obj(text)); }
 
 int Interp::dispatch_command(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
     auto* command = static_cast<CommandData*>(data);

@@ -100,6 +100,9 @@ public:
     bool main_window_exists() const;
 
 private:
+    Obj eval(const std::vector<Obj>& words);
+    std::vector<std::string> texts_of_list(const Obj& list);
+
     struct CommandData;
     struct TimerData;
     static int dispatch_command(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);

@@ -11,8 +11,7 @@ std::string next_variable_name() {
 }  // namespace
 
 TextValue::TextValue(Interp& interp, std::string_view initial) : interp_(interp), name_(next_variable_name()) {
-    Obj value(initial);
-    Tcl_SetVar2Ex(interp_.raw(), name_.c_str(), nullptr, value.get(), TCL_GLOBAL_ONLY);
+    interp_.set_variable(name_, Obj(initial));
     Tcl_TraceVar2(interp_.raw(), name_.c_str(), nullptr, TCL_TRACE_WRITES | TCL_GLOBAL_ONLY, &TextValue::dispatch_trace,
                   this);
 }
@@ -27,10 +26,7 @@ std::string TextValue::get() const {
     return value ? text_of(value) : std::string();
 }
 
-void TextValue::set(std::string_view text) {
-    Obj value(text);
-    Tcl_SetVar2Ex(interp_.raw(), name_.c_str(), nullptr, value.get(), TCL_GLOBAL_ONLY);
-}
+void TextValue::set(std::string_view text) { interp_.set_variable(name_, Obj(text)); }
 
 void TextValue::on_change(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 

@@ -116,11 +116,7 @@ protected:
         return app->toolkit().call({widget, "cget", "-text"});
     }
     // Selects a row as a click does: the selection changes and the selection event runs.
-    void select_row(int row) {
-        app->toolkit().call({app->listbox, "selection", "clear", 0, "end"});
-        app->toolkit().call({app->listbox, "selection", "set", row});
-        app->toolkit().call({"event", "generate", app->listbox, "<<ListboxSelect>>"});
-    }
+    void select_row(int row) { app->_select_row(static_cast<std::size_t>(row)); }
     // Types text at the end of an entry field, one character at a time, as keystrokes do.
     void type_into(const std::string& widget, const std::string& text);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "program_dir_test.h"
 #include "support/program_files.h"
 
 namespace {
@@ -33,20 +34,12 @@ std::string lines_of(int count, const std::string& line) {
     return text;
 }
 
-class ActivityLog : public ::testing::Test {
+class ActivityLog : public ProgramDirTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "activity_log_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        support::set_program_dir(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path log_path() const { return dir_ / "app.log"; }
     fs::path rotated(int n) const { return dir_ / ("app_" + std::to_string(n) + ".log"); }
 
-    fs::path dir_;
 };
 
 TEST_F(ActivityLog, AppendsTimeStampedLines) {

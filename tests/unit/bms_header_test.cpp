@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "support/program_files.h"
+#include "program_dir_test.h"
 
 namespace {
 
@@ -22,15 +22,8 @@ std::string repeat(int count, const std::string& text) {
     return out;
 }
 
-class BmsHeaderFiles : public ::testing::Test {
+class BmsHeaderFiles : public ProgramDirTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bms_header_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        support::set_program_dir(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path write_chart(const std::string& bytes) const {
         const fs::path path = dir_ / "chart.bms";
@@ -44,7 +37,6 @@ protected:
         return text.str();
     }
 
-    fs::path dir_;
 };
 
 struct HeaderCase {

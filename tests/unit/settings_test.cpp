@@ -6,34 +6,27 @@
 #include <sstream>
 
 #include "document/json_text.h"
-#include "support/program_files.h"
+#include "program_dir_test.h"
 #include "support/settings.h"
 
 namespace {
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public ProgramDirTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/settings_test_XXXXXX";
-        dir = mkdtemp(pattern);
-        support::set_program_dir(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
-    void write_config(const std::string& text) { std::ofstream(dir / "config.json", std::ios::binary) << text; }
+    void write_config(const std::string& text) { std::ofstream(dir_ / "config.json", std::ios::binary) << text; }
     std::string read(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
+        std::ifstream in(dir_ / name, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
-    std::filesystem::path dir;
 };
 }  // namespace
 
 TEST_F(SettingsTest, MissingFileGivesEmptySettingsWithoutALogLine) {
     EXPECT_EQ(support::load_config(), json::Value(json::Object()));
     EXPECT_FALSE(support::remembered_last_json());
-    EXPECT_FALSE(std::filesystem::exists(dir / "app.log"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "app.log"));
 }
 
 TEST_F(SettingsTest, UnreadableSettingsAreWarnedAboutAndCountAsEmpty) {
@@ -43,7 +36,7 @@ TEST_F(SettingsTest, UnreadableSettingsAreWarnedAboutAndCountAsEmpty) {
     } cases[] = {{"broken JSON", "{\"last_json\": "}, {"not UTF-8", "{\"last_json\": \"\xff\"}"}, {"empty", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(dir / "app.log");
+        std::filesystem::remove(dir_ / "app.log");
         write_config(c.text);
         EXPECT_EQ(support::load_config(), json::Value(json::Object()));
         EXPECT_NE(read("app.log").find("[WARN] config load failed: "), std::string::npos);
@@ -74,7 +67,7 @@ TEST_F(SettingsTest, LastJsonThatIsNoPathTextIsIgnored) {
 }
 
 TEST_F(SettingsTest, UnwritableSettingsAreWarnedAbout) {
-    std::filesystem::create_directory(dir / "config.json");  // a folder where the file should be
+    std::filesystem::create_directory(dir_ / "config.json");  // a folder where the file should be
     support::save_config(json::Object());
     EXPECT_NE(read("app.log").find("[WARN] config save failed: "), std::string::npos);
 }
