@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/tooltip.h"
-#include "document/json_value.h"
+#include "json/value.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
 #include "toolkit/text_value.h"

@@ -3,9 +3,10 @@
 
 #include "app/app.h"
 #include "document/data_file.h"
-#include "document/json_text.h"
+#include "json/text.h"
 #include "support/activity_log.h"
 #include "support/settings.h"
+#include "platform/file_read.h"
 
 namespace {
 const std::vector<tk::FileType> OPEN_FILE_TYPES = {{"JSON", {"*.json"}}, {"すべて", {"*.*"}}};
@@ -73,7 +74,7 @@ void App::cmd_save() {
         _dirty_flags.clear();
         refresh_list();
         // Read the written file back to prove that it parses.
-        const std::string written = document::read_file_bytes(*json_path);
+        const std::string written = platform::read_file_bytes(*json_path);
         json::check_utf8(written);
         json::parse(written);
         status("保存しました");

@@ -1,6 +1,6 @@
 // The tooltips that the start-up completion attaches, each widget once.
 #include "app/app.h"
-#include "support/log_viewer.h"
+#include "platform/opener.h"
 #include "support/program_files.h"
 
 void App::_attach_tooltips() {
@@ -32,4 +32,4 @@ void App::_attach_tooltips() {
     }
 }
 
-void App::open_log() { support::open_in_viewer(support::log_file()); }
+void App::open_log() { platform::open_with_associated_app(support::log_file()); }

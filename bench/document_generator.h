@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "document/json_value.h"
+#include "json/value.h"
 
 namespace bench {
 

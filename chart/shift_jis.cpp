@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "support/unicode_text.h"
+#include "json/utf8.h"
 
 namespace chart {
 namespace {
@@ -36,11 +36,11 @@ std::string decode_shift_jis(std::string_view bytes) {
         if (b < 0x80) {
             out.push_back(static_cast<char>(b));
         } else if (b >= HALF_WIDTH_KATAKANA_FIRST && b <= HALF_WIDTH_KATAKANA_LAST) {
-            support::append_utf8(out, static_cast<char32_t>(HALF_WIDTH_KATAKANA_BASE + (b - HALF_WIDTH_KATAKANA_FIRST)));
+            json::append_utf8(out, static_cast<char32_t>(HALF_WIDTH_KATAKANA_BASE + (b - HALF_WIDTH_KATAKANA_FIRST)));
         } else if (is_lead_byte(b) && i + 1 < bytes.size() && is_trail_byte(static_cast<unsigned char>(bytes[i + 1]))) {
             const auto trail = static_cast<unsigned char>(bytes[i + 1]);
             if (const auto c = lookup(static_cast<std::uint16_t>(b << 8 | trail))) {
-                support::append_utf8(out, *c);
+                json::append_utf8(out, *c);
                 ++i;
             }
         }

@@ -3,23 +3,19 @@
 
 #include <array>
 
-#include "document/atomic_file.h"
-#include "document/file_view.h"
-#include "document/json_text.h"
-#include "document/json_writer.h"
 #include "document/song_entry.h"
+#include "json/text.h"
+#include "json/writer.h"
+#include "platform/atomic_file.h"
+#include "platform/file_read.h"
+#include "platform/heap_prefault.h"
+#include "platform/line_break.h"
 
 namespace document {
 namespace {
 
 constexpr int INDENT_STEP = 4;
 constexpr int ENTRY_LEVEL = 2;
-
-#ifdef _WIN32
-constexpr std::string_view PLATFORM_LINE_BREAK = "\r\n";
-#else
-constexpr std::string_view PLATFORM_LINE_BREAK = "\n";
-#endif
 
 // Generous for a typical entry, so that a whole text rarely has to grow.
 constexpr std::size_t EXPECTED_ENTRY_BYTES = 2048;
@@ -130,9 +126,10 @@ private:
 json::Object read_json(const std::filesystem::path& path) {
     json::Value document;
     {
-        const FileView file(path);
+        const platform::FileView file(path);
         json::check_utf8(file.bytes());
-        document = json::parse(file.bytes());
+        platform::HeapPrefault prefault;
+        document = json::parse(file.bytes(), [&prefault] { prefault.keep_up(); });
     }
     if (!document.is_object()) throw std::runtime_error(INVALID_DOCUMENT_MESSAGE);
     json::Object& object = document.as_object();
@@ -149,25 +146,14 @@ std::string document_text(const json::Value& data_ver, const std::vector<json::V
     return writer.take();
 }
 
-std::string to_platform_line_endings(std::string text) {
-    if (PLATFORM_LINE_BREAK == "\n") return text;
-    std::string converted;
-    converted.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') converted += PLATFORM_LINE_BREAK;
-        else converted += c;
-    }
-    return converted;
-}
-
 void write_json(const std::filesystem::path& path, const json::Value& data_ver,
                 const std::vector<json::Value>& entries) {
     // The text goes to the file in chunks, so that a large document is never held
     // twice and the disk can start writing while the rest is laid out. An entry that
     // fails stops the writing; the temporary file is then removed and the data file was
     // never touched.
-    AtomicFileWriter file(path);
-    json::LayoutWriter writer(INDENT_STEP, PLATFORM_LINE_BREAK,
+    platform::AtomicFileWriter file(path);
+    json::LayoutWriter writer(INDENT_STEP, platform::LINE_BREAK,
                               [&file](std::string_view chunk) { file.write(chunk); }, WRITE_CHUNK_BYTES);
     DocumentWriter(writer).write(data_ver, entries);
     writer.flush();

@@ -4,21 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "document/json_value.h"
+#include "json/value.h"
 
 namespace document {
 
 // The validation message for a file that is JSON but not a data document.
 inline constexpr const char* INVALID_DOCUMENT_MESSAGE =
     "JSONフォーマットが不正です（{data_ver, data: []} 必須）";
-
-class FileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Reads the whole file (throws FileError with the system's text when it cannot).
-std::string read_file_bytes(const std::filesystem::path& path);
 
 // Reads, decodes (strict UTF-8), parses and validates a data file and returns its
 // top-level object. Throws FileError, json::DecodeError, json::ParseError, or
@@ -32,19 +24,12 @@ std::string document_text(const json::Value& data_ver, const std::vector<json::V
 
 // Writes document_text() with the platform's line endings. The file is replaced
 // atomically: a new file in the same folder is written, flushed and renamed over
-// the data file, which keeps its permission bits. Throws FileError on failure.
+// the data file, which keeps its permission bits. Throws platform::FileError on failure.
 void write_json(const std::filesystem::path& path, const json::Value& data_ver,
                 const std::vector<json::Value>& entries);
 
 // Copies the data file to "music_data_backup_YYYYMMDD_HHMMSS.json" beside it, keeping
 // its times and permission bits, and logs the outcome. Never throws.
 void backup_json(const std::filesystem::path& path);
-
-// Replaces `path` with `bytes` through a flushed temporary file in the same folder and a
-// rename, keeping the permission bits of an existing file. Throws FileError on failure.
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
-
-// LF line breaks as the platform writes them (CR LF on Windows).
-std::string to_platform_line_endings(std::string text);
 
 }  // namespace document

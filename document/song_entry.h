@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "document/json_value.h"
+#include "json/value.h"
 
 namespace document {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "document/json_value.h"
+#include "json/value.h"
 
 namespace document {
 

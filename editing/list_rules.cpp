@@ -7,6 +7,7 @@
 #include "document/song_id.h"
 #include "editing/text_form.h"
 #include "support/unicode_text.h"
+#include "json/utf8.h"
 
 namespace editing {
 namespace {
@@ -20,7 +21,7 @@ bool is_character_boundary(std::string_view text, std::size_t pos) {
     for (std::size_t back = 1; back <= 3 && back <= pos; ++back) {
         const std::size_t start = pos - back;
         if (!is_continuation_byte(text[start]))
-            return support::decode_utf8_at(text, start, true).length <= back;
+            return json::decode_utf8_at(text, start, true).length <= back;
     }
     return true;  // a stray continuation byte stands for itself
 }

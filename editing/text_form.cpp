@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/json_text.h"
+#include "json/text.h"
 
 namespace editing {
 

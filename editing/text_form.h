@@ -2,7 +2,7 @@
 // How a stored value becomes text where it is shown, searched or sorted as text.
 #include <string>
 
-#include "document/json_value.h"
+#include "json/value.h"
 
 namespace editing {
 

@@ -1,41 +1,24 @@
 #include "support/activity_log.h"
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "json/utf8.h"
+#include "platform/line_break.h"
+#include "platform/local_time.h"
 #include "support/program_files.h"
-#include "support/unicode_text.h"
 
 namespace support {
 namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef _WIN32
-constexpr std::string_view LINE_ENDING = "\r\n";
-#else
-constexpr std::string_view LINE_ENDING = "\n";
-#endif
-
-std::string local_timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 bool is_strict_utf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = decode_utf8_at(bytes, i, false).length;
+        const std::size_t length = json::decode_utf8_at(bytes, i, false).length;
         if (length == 0) return false;
         i += length;
     }
@@ -43,15 +26,15 @@ bool is_strict_utf8(std::string_view bytes) {
 }
 
 std::string log_line(std::string_view msg) {
-    std::string line = local_timestamp();
+    std::string line = platform::local_time_text("%Y-%m-%d %H:%M:%S");
     line += ' ';
     for (const char ch : msg) {
         if (ch == '\n')
-            line += LINE_ENDING;
+            line += platform::LINE_BREAK;
         else
             line += ch;
     }
-    line += LINE_ENDING;
+    line += platform::LINE_BREAK;
     return line;
 }
 
@@ -111,7 +94,7 @@ std::size_t count_log_lines(std::string_view bytes) {
         const char ch = bytes[i];
         std::size_t length = 1;
         if (static_cast<unsigned char>(ch) >= 0x80) {
-            length = decode_utf8_at(bytes, i, false).length;
+            length = json::decode_utf8_at(bytes, i, false).length;
             if (length == 0) {
                 ++i;  // dropped, as if it were not there: CR <bad byte> LF is one line end
                 continue;

@@ -1,7 +1,9 @@
 #include "support/settings.h"
 
-#include "document/data_file.h"
-#include "document/json_text.h"
+#include "json/text.h"
+#include "platform/atomic_file.h"
+#include "platform/file_read.h"
+#include "platform/line_break.h"
 #include "support/activity_log.h"
 #include "support/program_files.h"
 
@@ -12,7 +14,7 @@ json::Value load_config() {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return json::Object();
     try {
-        const std::string bytes = document::read_file_bytes(path);
+        const std::string bytes = platform::read_file_bytes(path);
         json::check_utf8(bytes);
         return json::parse(bytes);
     } catch (const std::exception& e) {
@@ -23,8 +25,7 @@ json::Value load_config() {
 
 void save_config(const json::Value& cfg) {
     try {
-        document::write_file_atomically(config_file(),
-                                        document::to_platform_line_endings(json::serialize(cfg, 2)));
+        platform::write_file_atomically(config_file(), platform::to_platform_line_endings(json::serialize(cfg, 2)));
     } catch (const std::exception& e) {
         log(std::string("[WARN] config save failed: ") + e.what());
     }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "document/json_value.h"
+#include "json/value.h"
 
 namespace support {
 

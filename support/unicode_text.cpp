@@ -1,4 +1,5 @@
 #include "support/unicode_text.h"
+#include "json/utf8.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -36,7 +37,7 @@ void append_icu_lower(std::u16string_view run, std::string_view original, std::s
     for (int32_t i = 0; i < length;) {
         UChar32 c;
         U16_NEXT(lowered.data(), i, length, c);
-        append_utf8(out, static_cast<char32_t>(c));
+        json::append_utf8(out, static_cast<char32_t>(c));
     }
 }
 
@@ -52,7 +53,7 @@ void append_lower_case_with_icu(std::string_view text, std::string& out) {
         run.clear();
     };
     for (std::size_t i = 0; i < text.size();) {
-        const Utf8Char c = decode_utf8_at(text, i, true);
+        const json::Utf8Char c = json::decode_utf8_at(text, i, true);
         if (c.length == 0 || is_surrogate(c.code_point)) {
             flush(i);
             const std::size_t length = c.length == 0 ? 1 : c.length;
@@ -74,61 +75,6 @@ void append_lower_case_with_icu(std::string_view text, std::string& out) {
 
 }  // namespace
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surrogates) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) return {lead, 1};
-
-    std::size_t length = 0;
-    char32_t code_point = 0;
-    // The range of the second byte; it excludes overlong forms, values above U+10FFFF and,
-    // unless allowed, surrogates. Later bytes take any continuation value.
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code_point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code_point = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED && !allow_surrogates) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code_point = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {0, 0};
-    }
-    if (text.size() - pos < length) return {0, 0};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(text[pos + i]);
-        if (b < low || b > high) return {0, 0};
-        low = 0x80;
-        high = 0xBF;
-        code_point = (code_point << 6) | (b & 0x3F);
-    }
-    return {code_point, length};
-}
-
 bool is_trim_space(char32_t c) {
     return (c >= 0x1C && c <= 0x1F) || u_isUWhiteSpace(static_cast<UChar32>(c));
 }
@@ -136,7 +82,7 @@ bool is_trim_space(char32_t c) {
 std::string_view trim_spaces(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
-        const Utf8Char c = decode_utf8_at(text, begin, true);
+        const json::Utf8Char c = json::decode_utf8_at(text, begin, true);
         if (c.length == 0 || !is_trim_space(c.code_point)) break;
         begin += c.length;
     }
@@ -146,7 +92,7 @@ std::string_view trim_spaces(std::string_view text) {
         std::size_t start = end - 1;
         while (start > begin && end - start < 4 && is_continuation_byte(static_cast<unsigned char>(text[start])))
             --start;
-        const Utf8Char c = decode_utf8_at(text, start, true);
+        const json::Utf8Char c = json::decode_utf8_at(text, start, true);
         if (c.length != end - start || !is_trim_space(c.code_point)) break;
         end = start;
     }
@@ -175,7 +121,7 @@ void append_lower_case(std::string_view text, std::string& out) {
             ++i;
             continue;
         }
-        const Utf8Char c = decode_utf8_at(text, i, true);
+        const json::Utf8Char c = json::decode_utf8_at(text, i, true);
         if (c.length == 0) {
             ++i;  // kept as it is
             continue;
@@ -207,7 +153,7 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text) {
             ++i;
             continue;
         }
-        const Utf8Char c = decode_utf8_at(text, i, false);
+        const json::Utf8Char c = json::decode_utf8_at(text, i, false);
         if (c.length == 0) return std::nullopt;
         const auto code_point = static_cast<UChar32>(c.code_point);
         if (u_charType(code_point) != U_DECIMAL_DIGIT_NUMBER) return std::nullopt;

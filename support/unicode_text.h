@@ -8,19 +8,6 @@
 
 namespace support {
 
-// The character that starts at byte `pos` (< text.size()) and its length in bytes; the
-// length is 0 when the bytes there are not one well-formed UTF-8 sequence. Surrogates
-// (U+D800 to U+DFFF) in their three-byte form count as well-formed only with
-// `allow_surrogates`: json::Value texts hold a lone surrogate that way.
-struct Utf8Char {
-    char32_t code_point;
-    std::size_t length;
-};
-Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surrogates);
-
-// Appends the UTF-8 bytes of code point `c` (a surrogate gets its three-byte form).
-void append_utf8(std::string& out, char32_t c);
-
 // True for characters with the White_Space property and for U+001C to U+001F.
 bool is_trim_space(char32_t c);
 

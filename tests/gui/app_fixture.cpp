@@ -1,6 +1,6 @@
 #include "app_fixture.h"
 
-#include "document/json_text.h"
+#include "json/text.h"
 #include "document/song_entry.h"
 
 void AppTest::type_into(const std::string& widget, const std::string& text) {

@@ -14,9 +14,12 @@
 #include <thread>
 
 #include "document/data_file.h"
-#include "document/json_text.h"
+#include "json/text.h"
 #include "document/song_entry.h"
 #include "support/program_files.h"
+#include "platform/file_read.h"
+#include "platform/atomic_file.h"
+#include "platform/file_error.h"
 
 namespace {
 
@@ -129,7 +132,7 @@ protected:
     }
 
     std::string log_text() const {
-        return fs::exists(support::log_file()) ? document::read_file_bytes(support::log_file()) : "";
+        return fs::exists(support::log_file()) ? platform::read_file_bytes(support::log_file()) : "";
     }
 
     fs::path folder_;
@@ -144,7 +147,7 @@ TEST_F(DataFileTest, WritesOneDefaultEntryAsSixtyFourLines) {
 TEST_F(DataFileTest, WritesEmptyDocumentAsFourLines) {
     const fs::path path = file("music_data.json");
     document::write_json(path, json::Value(32), {});
-    EXPECT_EQ(document::read_file_bytes(path), "{\n    \"data_ver\": 32,\n    \"data\": []\n}");
+    EXPECT_EQ(platform::read_file_bytes(path), "{\n    \"data_ver\": 32,\n    \"data\": []\n}");
 }
 
 TEST_F(DataFileTest, OwnOutputReadAndWrittenAgainIsByteIdentical) {
@@ -160,11 +163,11 @@ TEST_F(DataFileTest, OwnOutputReadAndWrittenAgainIsByteIdentical) {
     entry.append_new("preview", json::Array{json::Value(1.5), json::Value(HUGE_VAL), json::Value(-HUGE_VAL)});
     const fs::path path = file("music_data.json");
     document::write_json(path, json::Value("v32"), {json::Value(entry), entry_with_id(1001)});
-    const std::string first = document::read_file_bytes(path);
+    const std::string first = platform::read_file_bytes(path);
 
     const json::Object document = document::read_json(path);
     document::write_json(path, *document.find("data_ver"), document.find("data")->as_array());
-    EXPECT_EQ(document::read_file_bytes(path), first);
+    EXPECT_EQ(platform::read_file_bytes(path), first);
 }
 
 TEST_F(DataFileTest, OtherLayoutComesOutInTheFixedLayout) {
@@ -201,7 +204,7 @@ TEST_F(DataFileTest, OtherLayoutComesOutInTheFixedLayout) {
     expected.set("texture_load", HUGE_VAL);
     expected.append_new("zzz", 1);
     expected.append_new("aaa", "x");
-    const std::string written = document::read_file_bytes(path);
+    const std::string written = platform::read_file_bytes(path);
     EXPECT_EQ(written, document::document_text(json::Value(32), {json::Value(expected)}));
     EXPECT_NE(written.find("\"title\": \"café / \\u001b\","), std::string::npos);
     EXPECT_NE(written.find("\"volume\": 1.1,"), std::string::npos);
@@ -239,10 +242,10 @@ TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
     try {
         document::read_json(missing);
         ADD_FAILURE();
-    } catch (const document::FileError& error) {
+    } catch (const platform::FileError& error) {
         EXPECT_EQ(std::string(error.what()), "No such file or directory: " + missing.string());
     }
-    EXPECT_THROW(document::read_json(folder_), document::FileError);  // a folder
+    EXPECT_THROW(document::read_json(folder_), platform::FileError);  // a folder
 
     const fs::path bad_bytes = write_text("bad.json", "{\"data_ver\": \"\xFF\", \"data\": []}");
     try {
@@ -296,7 +299,7 @@ TEST_F(DataFileTest, MissingKnownKeyFailsBeforeTheFileIsTouched) {
         }
         EXPECT_THROW(document::document_text(json::Value(32), c.entries), std::runtime_error);
     }
-    EXPECT_EQ(document::read_file_bytes(path), "previous content");
+    EXPECT_EQ(platform::read_file_bytes(path), "previous content");
     EXPECT_EQ(folder_entries(), std::vector<fs::path>{"music_data.json"});  // no temporary file left
 }
 
@@ -315,21 +318,21 @@ TEST_F(DataFileTest, WritingLeavesTheEntriesUnchanged) {
 TEST_F(DataFileTest, AtomicWriteKeepsPermissionBitsAndSymlinks) {
     const fs::path existing = write_text("existing.json", "old");
     ::chmod(existing.c_str(), 0640);
-    document::write_file_atomically(existing, "new");
-    EXPECT_EQ(document::read_file_bytes(existing), "new");
+    platform::write_file_atomically(existing, "new");
+    EXPECT_EQ(platform::read_file_bytes(existing), "new");
     EXPECT_EQ(fs::status(existing).permissions(), static_cast<fs::perms>(0640));
 
     const mode_t old_mask = ::umask(022);
-    document::write_file_atomically(file("fresh.json"), "x");
+    platform::write_file_atomically(file("fresh.json"), "x");
     ::umask(old_mask);
     EXPECT_EQ(fs::status(file("fresh.json")).permissions(), static_cast<fs::perms>(0644));
 
     fs::create_directory(file("real"));
     const fs::path target = write_text("real/target.json", "old");
     fs::create_symlink("real/target.json", file("link.json"));
-    document::write_file_atomically(file("link.json"), "through the link");
+    platform::write_file_atomically(file("link.json"), "through the link");
     EXPECT_TRUE(fs::is_symlink(file("link.json")));
-    EXPECT_EQ(document::read_file_bytes(target), "through the link");
+    EXPECT_EQ(platform::read_file_bytes(target), "through the link");
 }
 
 TEST_F(DataFileTest, FailedAtomicWriteLeavesThePreviousFileWhole) {
@@ -343,14 +346,14 @@ TEST_F(DataFileTest, FailedAtomicWriteLeavesThePreviousFileWhole) {
     small.rlim_cur = 1000;
     ::setrlimit(RLIMIT_FSIZE, &small);
     try {
-        document::write_file_atomically(path, std::string(5000, 'x'));
+        platform::write_file_atomically(path, std::string(5000, 'x'));
         ADD_FAILURE() << "the write succeeded";
-    } catch (const document::FileError& error) {
+    } catch (const platform::FileError& error) {
         EXPECT_EQ(std::string(error.what()), "File too large: " + path.string());
     }
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     ::signal(SIGXFSZ, SIG_DFL);
-    EXPECT_EQ(document::read_file_bytes(path), "previous content");
+    EXPECT_EQ(platform::read_file_bytes(path), "previous content");
     EXPECT_EQ(folder_entries(), std::vector<fs::path>{"music_data.json"});
 
     // A folder that is a regular file.
@@ -358,7 +361,7 @@ TEST_F(DataFileTest, FailedAtomicWriteLeavesThePreviousFileWhole) {
     try {
         document::write_json(under_file, json::Value(32), {});
         ADD_FAILURE();
-    } catch (const document::FileError& error) {
+    } catch (const platform::FileError& error) {
         EXPECT_EQ(std::string(error.what()), "Not a directory: " + under_file.string());
     }
 }
@@ -367,13 +370,13 @@ TEST_F(DataFileTest, PermissionChecksRefuseLikeAPlainOpen) {
     if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
     const fs::path read_only = write_text("read_only.json", "old");
     ::chmod(read_only.c_str(), 0444);
-    EXPECT_THROW(document::write_file_atomically(read_only, "new"), document::FileError);
-    EXPECT_EQ(document::read_file_bytes(read_only), "old");
+    EXPECT_THROW(platform::write_file_atomically(read_only, "new"), platform::FileError);
+    EXPECT_EQ(platform::read_file_bytes(read_only), "old");
 
     const fs::path in_locked_folder = write_text("music_data.json", "old");
     ::chmod(folder_.c_str(), 0555);
-    EXPECT_THROW(document::write_file_atomically(in_locked_folder, "new"), document::FileError);
-    EXPECT_EQ(document::read_file_bytes(in_locked_folder), "old");
+    EXPECT_THROW(platform::write_file_atomically(in_locked_folder, "new"), platform::FileError);
+    EXPECT_EQ(platform::read_file_bytes(in_locked_folder), "old");
 }
 
 std::vector<fs::path> backups_in(const fs::path& folder) {
@@ -397,7 +400,7 @@ TEST_F(DataFileTest, BackupCopiesBytesTimesAndPermissions) {
     ASSERT_EQ(backups.size(), 1u);  // named after music_data whatever the file is called
     struct stat copy;  // before reading, which may update the access time
     ASSERT_EQ(::stat(backups[0].c_str(), &copy), 0);
-    EXPECT_EQ(document::read_file_bytes(backups[0]), document::read_file_bytes(source));
+    EXPECT_EQ(platform::read_file_bytes(backups[0]), platform::read_file_bytes(source));
     EXPECT_EQ(copy.st_mode & 07777, 0640u);
     EXPECT_EQ(copy.st_atim.tv_sec, 978307200);
     EXPECT_EQ(copy.st_mtim.tv_sec, 1000000000);
@@ -416,7 +419,7 @@ TEST_F(DataFileTest, SecondBackupWithinOneSecondReplacesTheFirst) {
 
     const auto backups = backups_in(folder_);
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(document::read_file_bytes(backups[0]), "second");
+    EXPECT_EQ(platform::read_file_bytes(backups[0]), "second");
 }
 
 TEST_F(DataFileTest, FailedBackupIsLoggedNotThrown) {

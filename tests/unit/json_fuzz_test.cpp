@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "document/json_text.h"
+#include "json/text.h"
 
 namespace {
 

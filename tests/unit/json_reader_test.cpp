@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "document/json_text.h"
+#include "json/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/json_value.h"
+#include "json/value.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "document/json_text.h"
+#include "json/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "document/json_text.h"
+#include "json/text.h"
 #include "program_dir_test.h"
 #include "support/settings.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "document/json_text.h"
+#include "json/text.h"
 #include "document/song_entry.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "document/file_view.h"
+#include "platform/file_read.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -6,25 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "document/data_file.h"
+#include "platform/file_error.h"
 
-namespace document {
+namespace platform {
 namespace {
 
 // Below this a plain read is as cheap as a mapping.
 constexpr std::size_t MAPPING_THRESHOLD = 1 << 20;
 
-[[noreturn]] void fail(int error, const std::filesystem::path& path) {
-    throw FileError(std::string(std::strerror(error)) + ": " + path.string());
-}
-
 // Closes the descriptor on every way out.
 class Descriptor {
 public:
     explicit Descriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) fail(errno, path);
+        if (fd_ < 0) throw_file_error(errno, path);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -51,7 +46,7 @@ std::string read_all(int fd, std::size_t expected, const std::filesystem::path& 
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno, path);
+            throw_file_error(errno, path);
         }
         length += static_cast<std::size_t>(n);
     }
@@ -84,4 +79,4 @@ FileView::~FileView() {
     if (mapping_ != nullptr) ::munmap(const_cast<char*>(mapping_), size_);
 }
 
-}  // namespace document
+}  // namespace platform

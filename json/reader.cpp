@@ -10,9 +10,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "document/heap_prefault.h"
-#include "document/json_text.h"
-#include "support/unicode_text.h"
+#include "json/text.h"
+#include "json/utf8.h"
 
 namespace json {
 namespace {
@@ -69,8 +68,9 @@ void merge_repeated_keys(std::vector<Member>& members) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+    Parser(std::string_view text, const std::function<void()>& on_container_built)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()),
+          on_container_built_(on_container_built) {}
 
     Value parse_document() {
         skip_whitespace();
@@ -191,7 +191,7 @@ private:
                        std::make_move_iterator(member_stack_.end()));
         member_stack_.resize(base);
         if (has_repeated_key(members)) merge_repeated_keys(members);
-        prefault_.keep_up();
+        if (on_container_built_) on_container_built_();
         return Value(std::move(object));
     }
 
@@ -222,7 +222,7 @@ private:
         array.assign(std::make_move_iterator(element_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
                      std::make_move_iterator(element_stack_.end()));
         element_stack_.resize(base);
-        prefault_.keep_up();
+        if (on_container_built_) on_container_built_();
         return Value(std::move(array));
     }
 
@@ -321,7 +321,7 @@ private:
                 p_ = saved;  // not a pair: the next escape is read on its own
             }
         }
-        support::append_utf8(text, cp);
+        append_utf8(text, cp);
     }
 
     std::uint32_t read_hex4(const char* backslash) {
@@ -423,11 +423,13 @@ private:
     std::vector<Member> member_stack_;
     std::vector<Value> element_stack_;
     std::vector<std::uint32_t> key_table_;
-    HeapPrefault prefault_;
+    const std::function<void()>& on_container_built_;
 };
 
 }  // namespace
 
-Value parse(std::string_view text) { return Parser(text).parse_document(); }
+Value parse(std::string_view text, const std::function<void()>& on_container_built) {
+    return Parser(text, on_container_built).parse_document();
+}
 
 }  // namespace json

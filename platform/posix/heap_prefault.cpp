@@ -1,4 +1,4 @@
-#include "document/heap_prefault.h"
+#include "platform/heap_prefault.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #endif
 
-namespace json {
+namespace platform {
 
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
 
@@ -45,4 +45,4 @@ void HeapPrefault::keep_up() {}
 
 #endif
 
-}  // namespace json
+}  // namespace platform

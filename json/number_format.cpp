@@ -2,7 +2,7 @@
 #include <charconv>
 #include <string>
 
-#include "document/json_text.h"
+#include "json/text.h"
 
 namespace json {
 

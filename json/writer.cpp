@@ -1,6 +1,6 @@
 // The fixed JSON text layout: indentation by a given step, ": " after keys, "," after
 // every item but the last, "{}" and "[]" for empty containers, minimal escaping.
-#include "document/json_writer.h"
+#include "json/writer.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "document/json_text.h"
+#include "json/text.h"
 
 namespace json {
 namespace {

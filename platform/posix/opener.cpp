@@ -1,22 +1,14 @@
-#include "support/log_viewer.h"
+// Opening a file with the desktop's opener program, started directly.
+#include "platform/opener.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#else
 #include <spawn.h>
 #include <sys/wait.h>
+
 extern char** environ;
-#endif
 
-namespace support {
+namespace platform {
 
-#ifdef _WIN32
-void open_in_viewer(const std::filesystem::path& path) {
-    ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-#else
-void open_in_viewer(const std::filesystem::path& path) {
+void open_with_associated_app(const std::filesystem::path& path) {
 #ifdef __APPLE__
     const char* opener = "open";
 #else
@@ -29,6 +21,5 @@ void open_in_viewer(const std::filesystem::path& path) {
     int status = 0;
     waitpid(pid, &status, 0);
 }
-#endif
 
-}  // namespace support
+}  // namespace platform

@@ -2,13 +2,11 @@
 // Replaces a file so that a failure at any moment leaves either the old or the new
 // content whole: the bytes go to a temporary file in the same folder, which is flushed
 // and then renamed over the target.
-#include <sys/types.h>
-
 #include <filesystem>
-#include <string>
+#include <memory>
 #include <string_view>
 
-namespace document {
+namespace platform {
 
 class AtomicFileWriter {
 public:
@@ -29,18 +27,15 @@ public:
     void commit();
 
 private:
-    [[noreturn]] void fail(int error) const;
-
-    std::filesystem::path reported_path_;  // as the caller named it, for messages
-    std::filesystem::path target_;         // with symbolic links followed
-    std::string temporary_path_;
-    int fd_ = -1;
-    off_t written_ = 0;
-    bool target_exists_ = false;
-    mode_t mode_ = 0;
-    uid_t owner_ = 0;
-    gid_t group_ = 0;
-    bool committed_ = false;
+    struct State;  // the system's handles and the target's attributes
+    std::unique_ptr<State> state_;
 };
 
-}  // namespace document
+// Replaces `path` with `bytes` as above. Throws FileError on failure.
+inline void write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+    AtomicFileWriter writer(path);
+    writer.write(bytes);
+    writer.commit();
+}
+
+}  // namespace platform

@@ -1,10 +1,11 @@
 #pragma once
 // JSON text: strict UTF-8 check, parser and the fixed text layout.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "document/json_value.h"
+#include "json/value.h"
 
 namespace json {
 
@@ -26,8 +27,9 @@ void check_utf8(std::string_view bytes);
 
 // Parses one JSON value (RFC 8259 plus NaN, Infinity, -Infinity). A repeated key keeps
 // its first place and its last value. Nesting deeper than 1000 levels is an error.
-// `text` must already be valid UTF-8.
-Value parse(std::string_view text);
+// `text` must already be valid UTF-8. `on_container_built`, when given, is called after
+// each array and object is complete, so that a caller can follow the memory it takes.
+Value parse(std::string_view text, const std::function<void()>& on_container_built = {});
 
 // The fixed layout with the given indentation step, line feeds as line breaks and no
 // line break after the last character.

@@ -1,10 +1,13 @@
 #pragma once
-// The bytes of a whole file, read for parsing.
+// Reading a whole file: as a string, or as a view of its bytes for parsing.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace document {
+namespace platform {
+
+// Reads the whole file. Throws FileError with the system's text when it cannot.
+std::string read_file_bytes(const std::filesystem::path& path);
 
 // Large files are mapped rather than copied: a copy would touch as much fresh memory
 // again as the file is long. The mapping is private and read-only. Our own writer
@@ -25,4 +28,4 @@ private:
     std::string copy_;
 };
 
-}  // namespace document
+}  // namespace platform

@@ -7,7 +7,7 @@
 // it populates whatever the program break moved past since the last call.
 // Linux only; elsewhere it does nothing.
 
-namespace json {
+namespace platform {
 
 class HeapPrefault {
 public:
@@ -19,4 +19,4 @@ private:
     bool enabled_ = false;
 };
 
-}  // namespace json
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// One UTF-8 character at a time: decoding at a position and encoding a code point.
+#include <string>
+#include <string_view>
+
+namespace json {
+
+// The character that starts at byte `pos` (< text.size()) and its length in bytes; the
+// length is 0 when the bytes there are not one well-formed UTF-8 sequence. Surrogates
+// (U+D800 to U+DFFF) in their three-byte form count as well-formed only with
+// `allow_surrogates`: json::Value texts hold a lone surrogate that way.
+struct Utf8Char {
+    char32_t code_point;
+    std::size_t length;
+};
+Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surrogates);
+
+// Appends the UTF-8 bytes of code point `c` (a surrogate gets its three-byte form).
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace json

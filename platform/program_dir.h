@@ -1,0 +1,10 @@
+#pragma once
+// The folder of the running program's executable.
+#include <filesystem>
+
+namespace platform {
+
+// Throws std::runtime_error (or std::filesystem::filesystem_error) when it cannot be found.
+std::filesystem::path executable_dir();
+
+}  // namespace platform
