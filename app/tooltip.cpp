@@ -2,12 +2,20 @@
 
 #include <vector>
 
+#include "toolkit/fonts.h"
+
 namespace {
 constexpr int OFFSET_X = 25;
 constexpr int OFFSET_Y = 20;
 
 int to_int(const std::string& text) { return text.empty() ? 0 : std::stoi(text); }
 }  // namespace
+
+void create_tooltip_font(tk::Interp& tk) {
+    // Windows' Japanese UI families, newest first.
+    const std::string family = tk::first_available_font_family(tk, {"Yu Gothic UI", "Meiryo", "MS UI Gothic"});
+    tk.call({"font", "create", TOOLTIP_FONT, "-family", family, "-size", 9});
+}
 
 TooltipHelper::TooltipHelper(tk::Interp& tk, std::string widget_path, std::string tip_text)
     : widget(std::move(widget_path)), text(std::move(tip_text)), tk_(tk) {
@@ -41,7 +49,7 @@ void TooltipHelper::show() {
     tk_.call({"wm", "geometry", window, "+" + std::to_string(x) + "+" + std::to_string(y)});
     const std::string label = window + ".text";
     tk_.call({"label", label, "-text", text, "-justify", "left", "-background", "#ffffe0", "-relief", "solid",
-              "-borderwidth", 1, "-font", tk::Obj::list({"Yu Gothic UI", 9})});
+              "-borderwidth", 1, "-font", TOOLTIP_FONT});
     tk_.call({"pack", label, "-ipadx", 5, "-ipady", 2});
     tip = window;
 }

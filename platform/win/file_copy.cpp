@@ -1,0 +1,27 @@
+// The backup copy with Windows calls: the times are set with SetFileTime.
+#include "platform/file_copy.h"
+
+#include <windows.h>
+
+#include "platform/atomic_file.h"
+#include "platform/file_error.h"
+#include "platform/file_read.h"
+#include "platform/win/windows_error.h"
+
+namespace platform {
+
+void copy_file_keeping_times(const std::filesystem::path& source, const std::filesystem::path& copy) {
+    // Taken before reading, which may itself update the access time.
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &info)) {
+        throw_file_error(static_cast<int>(GetLastError()), source);
+    }
+    write_file_atomically(copy, read_file_bytes(source));
+    const win::Handle file(CreateFileW(copy.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid() || !SetFileTime(file.get(), nullptr, &info.ftLastAccessTime, &info.ftLastWriteTime)) {
+        throw_file_error(static_cast<int>(GetLastError()), copy);
+    }
+}
+
+}  // namespace platform
