@@ -4,10 +4,10 @@
 #include "support/program_files.h"
 
 namespace {
-// Loads tkdnd into the interpreter; the error text when it cannot be loaded.
-std::optional<std::string> load_tkdnd(tk::Interp& tk) {
+// The error text when tkdnd cannot be loaded.
+std::optional<std::string> tkdnd_failure(App& app) {
     try {
-        tk.call({"package", "require", "tkdnd"});
+        app._require_tkdnd();
         return std::nullopt;
     } catch (const tk::TclError& e) {
         return std::string(e.what());
@@ -15,20 +15,21 @@ std::optional<std::string> load_tkdnd(tk::Interp& tk) {
 }
 }  // namespace
 
-App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs)
-    : own_dialogs_(answering_dialogs ? nullptr : std::make_unique<tk::TkDialogs>(tk_)),
+App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs, DropSupport drop_support)
+    : drop_support_(drop_support),
+      own_dialogs_(answering_dialogs ? nullptr : std::make_unique<tk::TkDialogs>(tk_)),
       dialogs(answering_dialogs ? answering_dialogs : own_dialogs_.get()),
       sort_key(tk_, "song_id_asc"),
       search_var(tk_),
       status_var(tk_, "準備完了") {
     support::set_program_dir(base_dir);
     // The window is drop-capable when tkdnd loads along with it.
-    tk_dnd_available = !load_tkdnd(tk_).has_value();
+    tk_dnd_available = !tkdnd_failure(*this).has_value();
 
     tk_.call({"wm", "title", ".", APP_TITLE});
     tk_.call({"wm", "geometry", ".", "1200x720"});
     tk_.call({"wm", "minsize", ".", 1000, 640});
-    tk_.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", tk_.command([this](const auto&) { exit(); })});
+    tk_.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", tk_.command([this](const auto&) { cmd_exit(); })});
 
     _build_menu();
     _build_ui();
@@ -55,8 +56,13 @@ void App::status(std::string_view text) {
     support::log("[STATUS] " + std::string(text));
 }
 
+void App::_require_tkdnd() {
+    if (drop_support_ == DropSupport::never) throw tk::TclError("can't find package tkdnd");
+    tk_.call({"package", "require", "tkdnd"});
+}
+
 void App::_report_drop_support() {
-    if (const auto error = load_tkdnd(tk_)) {
+    if (const auto error = tkdnd_failure(*this)) {
         support::log("[WARN] tkdnd: drag-and-drop binding not available: " + *error);
     } else {
         support::log("[INFO] tkdnd: drag-and-drop support is active");
@@ -66,6 +72,13 @@ void App::_report_drop_support() {
 tk::TextValue& App::form_var(std::string_view key) {
     for (auto& [name, value] : form_vars_) {
         if (name == key) return *value;
+    }
+    throw std::out_of_range("no form field " + std::string(key));
+}
+
+const std::string& App::form_entry(std::string_view key) const {
+    for (const auto& [name, entry] : form_entries_) {
+        if (name == key) return entry;
     }
     throw std::out_of_range("no form field " + std::string(key));
 }

@@ -20,19 +20,34 @@ inline constexpr const char* APP_TITLE = "ぽるてりか";
 // The Tcl list behind the list box's rows: a rebuild replaces it in one step.
 inline constexpr const char* LIST_ROWS_VARIABLE = "::entry_list_rows";
 
+// Whether the window may use tkdnd. Only tests ask for `never`, to see the window as it
+// is where tkdnd is not installed.
+enum class DropSupport { when_available, never };
+
+// A form field whose text cannot be committed, and what is wrong with it.
+struct FormProblem {
+    std::string key;
+    std::string message;
+    bool operator==(const FormProblem&) const = default;
+};
+
 class App {
 public:
     // Creates the root window in `base_dir`'s program context (log and settings live
     // there), lays it out and schedules the start-up completion. `dialogs` answers the
     // modal dialogs; without one the toolkit's own dialogs are used.
-    explicit App(const std::filesystem::path& base_dir, tk::Dialogs* dialogs = nullptr);
+    explicit App(const std::filesystem::path& base_dir, tk::Dialogs* dialogs = nullptr,
+                 DropSupport drop_support = DropSupport::when_available);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
     // Runs the event loop until the window is destroyed.
     void run();
+    // Destroys the window at once.
     void exit();
+    // Closes the window, after asking about unsaved changes (menu "終了", close button).
+    void cmd_exit();
     tk::Interp& toolkit() { return tk_; }
 
     // ---- document commands ----
@@ -40,6 +55,14 @@ public:
     void load_json(const std::filesystem::path& path);
     void cmd_save();
     void status(std::string_view text);
+    // Save; true when the document was written.
+    bool _save_document();
+    // Before the document is dropped (exit, Open): when something is not saved, asks
+    // whether to save it. True when the caller may go on.
+    bool _may_drop_changes();
+    // Ctrl+S saves only from the main window, never from inside one of the toolkit's
+    // dialogs; `widget` is the widget that received the key.
+    void _save_shortcut(const std::string& widget);
 
     // ---- entry list ----
     void refresh_list(bool preserve_selection = false);
@@ -51,6 +74,18 @@ public:
     json::Object collect_form();
     void auto_save_current(std::optional<std::size_t> idx = std::nullopt);
     void _on_var_changed();
+    // Validates the form without committing it and shows the outcome on the fields.
+    void _check_form();
+    // Marks the field of `problem` (and unmarks the previous one), with a status line.
+    void _show_form_problem(std::optional<FormProblem> problem);
+    // True when the form holds a value that cannot be committed into the current entry;
+    // the status line then says so, and the caller keeps that entry current.
+    bool _form_blocks_leaving();
+    // True when a field shows other than the current entry holds: an edit of a numeric
+    // field not committed yet, or text that cannot be committed.
+    bool _form_differs_from_current_entry();
+    // Selects the current entry's row again, without a selection event.
+    void _reselect_current_row();
 
     // ---- entry commands ----
     void cmd_new();
@@ -65,7 +100,13 @@ public:
     bool _autosave_enabled = true;
     std::optional<std::size_t> _current_index;
     std::set<std::int64_t> _dirty_flags;
+    // Set by every change of the document's content (a commit that changed an entry,
+    // New, Delete, a Sort that moved entries); cleared by a load and a written save.
+    bool _document_changed = false;
+    // The form's field that cannot be committed, while there is one.
+    std::optional<FormProblem> _form_problem;
     bool tk_dnd_available = false;
+    DropSupport drop_support_;
 
     tk::Interp tk_;
     std::unique_ptr<tk::Dialogs> own_dialogs_;
@@ -82,8 +123,9 @@ public:
     std::string btn_open_json, btn_new, btn_delete, btn_sort_id, btn_save_json, open_log_btn;
     std::string frame_bms_drop, dnd_label, next_id_label, status_label;
 
-    // The form's text value of `key` (the value named var_{key}).
+    // The form's text value of `key` (the value named var_{key}), and its entry field.
     tk::TextValue& form_var(std::string_view key);
+    const std::string& form_entry(std::string_view key) const;
     // The entry index of the first selected row of the list box, if a row is selected.
     std::optional<std::size_t> selected_entry_index();
 
@@ -100,12 +142,16 @@ public:
     void _attach_tooltips();
     void _clear_list();
     void _show_rows(const std::vector<tk::Obj>& rows);
-    std::string _add_labeled_entry(const std::string& parent, std::string_view label, int row, int width = 20);
+    // A form row: the label in `column`, the field in the `span` grid columns after it.
+    std::string _add_labeled_entry(const std::string& parent, std::string_view label, int row, int width = 20,
+                                   int column = 0, int span = 1);
     void _select_first_row_later();
     void _select_row(std::size_t row);
     void open_log();
 
     // ---- chart header import ----
+    // Loads tkdnd into the interpreter; throws tk::TclError when it cannot be loaded.
+    void _require_tkdnd();
     void _register_drop_zone();
     void _bms_pick_file();
     void _bms_handle_drop(const std::string& data);
@@ -115,5 +161,6 @@ public:
     void apply_bms(const std::filesystem::path& path);
 
     std::vector<std::pair<std::string, std::unique_ptr<tk::TextValue>>> form_vars_;
+    std::vector<std::pair<std::string, std::string>> form_entries_;  // key → entry field
     std::vector<std::unique_ptr<TooltipHelper>> tooltips_;
 };

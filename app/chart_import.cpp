@@ -40,9 +40,9 @@ bool path_exists(const std::string& path) {
 
 // Loads tkdnd and makes `widget` accept dropped files; `on_drop` receives the drop's
 // data, the paths in Tcl list syntax. Throws tk::TclError when tkdnd is missing.
-void register_file_drop(tk::Interp& tk, const std::string& widget,
-                        std::function<void(const std::string&)> on_drop) {
-    tk.call({"package", "require", "tkdnd"});
+void register_file_drop(App& app, const std::string& widget, std::function<void(const std::string&)> on_drop) {
+    app._require_tkdnd();
+    tk::Interp& tk = app.toolkit();
     tk.call({"tkdnd::drop_target", "register", widget, "DND_Files"});
     const auto handler = [on_drop = std::move(on_drop)](const std::vector<std::string>& args) { on_drop(args.at(0)); };
     tk.bind(widget, "<<Drop>>", handler, {"%D"});
@@ -74,7 +74,7 @@ void put_header_into_form(App& app, const chart::BmsHeader& header,
 
 void App::_register_drop_zone() {
     try {
-        register_file_drop(tk_, frame_bms_drop, [this](const std::string& data) { _bms_handle_drop(data); });
+        register_file_drop(*this, frame_bms_drop, [this](const std::string& data) { _bms_handle_drop(data); });
     } catch (const std::exception&) {
         // Without drop support the drop zone still opens the pick dialog on a click.
     }
@@ -99,7 +99,7 @@ void App::_bms_apply_file(const std::filesystem::path& path) {
 
 void App::enable_dnd_if_possible() {
     try {
-        register_file_drop(tk_, dnd_label, [this](const std::string& data) { on_drop_files(data); });
+        register_file_drop(*this, dnd_label, [this](const std::string& data) { on_drop_files(data); });
         tk_.call({dnd_label, "configure", "-text", "ここに .bms をドラッグ＆ドロップ（有効）"});
         support::log("[INFO] tkdnd: enabled");
     } catch (const std::exception&) {

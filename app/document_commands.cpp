@@ -1,4 +1,5 @@
-// Open and Save, and the start-up completion that loads the remembered data file.
+// Open, Save and closing the window, and the start-up completion that loads the
+// remembered data file.
 #include <iostream>
 
 #include "app/app.h"
@@ -13,6 +14,7 @@ const std::vector<tk::FileType> OPEN_FILE_TYPES = {{"JSON", {"*.json"}}, {"す�
 const std::vector<tk::FileType> SAVE_FILE_TYPES = {{"JSON", {"*.json"}}};
 constexpr const char* LOAD_FAILED = "JSONの読み込みに失敗しました。\n";
 constexpr const char* SAVE_FAILED = "保存に失敗しました。\n";
+constexpr const char* UNSAVED_CHANGES = "保存されていない変更があります。保存しますか？";
 }  // namespace
 
 void App::_add_tooltips() {
@@ -32,6 +34,7 @@ void App::_add_tooltips() {
 }
 
 void App::cmd_open() {
+    if (!_may_drop_changes()) return;
     const std::string path = dialogs->open_file("music_data.json を選択", OPEN_FILE_TYPES);
     if (path.empty()) return;
     try {
@@ -50,6 +53,7 @@ void App::load_json(const std::filesystem::path& path) {
     entries = std::move(document.find("data")->as_array());
     _current_index.reset();
     _dirty_flags.clear();
+    _document_changed = false;
     // Rows of the previous document must not outlive it, even when the rebuild below
     // fails before it replaces them.
     _clear_list();
@@ -58,19 +62,31 @@ void App::load_json(const std::filesystem::path& path) {
     update_next_id_label();
 }
 
-void App::cmd_save() {
+void App::cmd_save() { _save_document(); }
+
+bool App::_save_document() {
     if (!json_path) {
         const std::string chosen = dialogs->save_file("保存先を選択", ".json", SAVE_FILE_TYPES);
-        if (chosen.empty()) return;
+        if (chosen.empty()) return false;
         json_path = chosen;
     }
     auto_save_current();
+    // A form that cannot be committed would be lost from the file; nothing is written
+    // until it is corrected.
+    if (_form_problem) {
+        support::log("[ERROR] save failed: " + _form_problem->message);
+        dialogs->show_error("エラー", SAVE_FAILED + _form_problem->message);
+        return false;
+    }
     refresh_list(true);
     std::error_code ec;
     if (std::filesystem::exists(*json_path, ec)) document::backup_json(*json_path);
+    bool written = false;
     try {
         std::cout << "[DEBUG] saving " << entries.size() << " entries" << std::endl;
         document::write_json(*json_path, data_ver, entries);
+        written = true;
+        _document_changed = false;
         _dirty_flags.clear();
         refresh_list();
         // Read the written file back to prove that it parses.
@@ -84,4 +100,28 @@ void App::cmd_save() {
         dialogs->show_error("エラー", SAVE_FAILED + std::string(e.what()));
     }
     support::remember_last_json(*json_path);
+    return written;
+}
+
+bool App::_may_drop_changes() {
+    if (!_document_changed && !_form_differs_from_current_entry()) return true;
+    switch (dialogs->ask_yes_no_cancel("確認", UNSAVED_CHANGES)) {
+        case tk::Answer::yes:
+            return _save_document();
+        case tk::Answer::no:
+            return true;
+        case tk::Answer::cancel:
+            break;
+    }
+    return false;
+}
+
+void App::cmd_exit() {
+    if (_may_drop_changes()) exit();
+}
+
+void App::_save_shortcut(const std::string& widget) {
+    // A dialog of the toolkit is a toplevel of its own and holds a grab while it is open.
+    const bool in_main_window = tk_.call({"winfo", "toplevel", widget}) == ".";
+    if (in_main_window && tk_.call({"grab", "current"}).empty()) cmd_save();
 }

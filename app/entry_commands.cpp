@@ -8,10 +8,12 @@
 #include "support/activity_log.h"
 
 void App::cmd_new() {
+    if (_form_blocks_leaving()) return;
     const std::int64_t new_id = document::next_free_song_id(entries);
     json::Object entry = document::default_entry();
     entry.set("song_id", json::Value(new_id));
     entries.emplace_back(std::move(entry));
+    _document_changed = true;
     refresh_list(true);
     for (std::size_t row = 0; row < filtered_indices.size(); ++row) {
         if (document::song_id_of(entries[filtered_indices[row]]) != new_id) continue;
@@ -34,6 +36,7 @@ void App::cmd_delete() {
                                  "）のデータを削除しますか？\n『" + editing::text_form_of_member(entry, "title") + "』";
     if (!dialogs->ask_yes_no("確認", question)) return;
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    _document_changed = true;
     _current_index.reset();
     refresh_list();
     status("1曲を削除しました");
@@ -42,14 +45,16 @@ void App::cmd_delete() {
 }
 
 void App::cmd_sort_by_id() {
+    if (_form_blocks_leaving()) return;
     try {
         // Every key is computed before anything moves, so a failing id leaves the order.
         std::vector<std::pair<std::int64_t, json::Value>> keyed;
         keyed.reserve(entries.size());
         for (const json::Value& entry : entries) keyed.emplace_back(document::song_id_of(entry), json::Value());
         for (std::size_t i = 0; i < entries.size(); ++i) keyed[i].second = std::move(entries[i]);
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto by_id = [](const auto& a, const auto& b) { return a.first < b.first; };
+        _document_changed |= !std::is_sorted(keyed.begin(), keyed.end(), by_id);
+        std::stable_sort(keyed.begin(), keyed.end(), by_id);
         for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
         _current_index.reset();
         refresh_list();

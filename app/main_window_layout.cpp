@@ -23,16 +23,18 @@ void App::_build_menu() {
     tk_.call({".menubar.file", "add", "command", "-label", "保存", "-accelerator", "Ctrl+S", "-command", save});
     tk_.call({".menubar.file", "add", "separator"});
     tk_.call({".menubar.file", "add", "command", "-label", "終了", "-command",
-              tk_.command([this](const auto&) { exit(); })});
+              tk_.command([this](const auto&) { cmd_exit(); })});
     tk_.call({".", "configure", "-menu", ".menubar"});
-    // Ctrl+S saves whichever widget has the focus.
-    tk_.call({"bind", "all", "<Control-s>", save});
+    // Ctrl+S saves whichever widget of the main window has the focus.
+    tk_.bind("all", "<Control-s>", [this](const auto& args) { _save_shortcut(args.at(0)); }, {"%W"});
 }
 
+// The status bar is packed before the main area, so that a short window takes its
+// height from the main area and the status bar stays whole.
 void App::_build_ui() {
     _build_top_bar();
-    _build_main_area();
     _build_status_bar();
+    _build_main_area();
     tk_.after(200, [this] { _add_tooltips(); });
 }
 
@@ -62,8 +64,9 @@ void App::_build_main_area() {
 
     tk_.call({"ttk::frame", ".main.list"});
     listbox = ".main.list.box";
-    tk_.call({"listbox", listbox, "-width", 16, "-selectmode", "browse", "-activestyle", "none", "-listvariable",
-              LIST_ROWS_VARIABLE, "-yscrollcommand", tk::Obj::list({".main.list.scroll", "set"})});
+    // The list keeps its selection when text is selected in a field (no export).
+    tk_.call({"listbox", listbox, "-width", 16, "-selectmode", "browse", "-activestyle", "none", "-exportselection",
+              0, "-listvariable", LIST_ROWS_VARIABLE, "-yscrollcommand", tk::Obj::list({".main.list.scroll", "set"})});
     tk_.call({"ttk::scrollbar", ".main.list.scroll", "-orient", "vertical", "-command",
               tk::Obj::list({listbox, "yview"})});
     tk_.call({"pack", listbox, "-side", "left", "-fill", "both", "-expand", 1});
@@ -78,12 +81,18 @@ void App::_build_main_area() {
     _build_form(".main.right.form");
 }
 
-// Grid rows of the form: ten entry fields, a separator, ten levels, then the bars.
+// Grid of the form: ten entry fields, a separator, the levels in two columns (single
+// play left, double play right, which keeps the form short enough for the smallest
+// window), then the bars. The entry fields span the three columns after their label,
+// so that the level columns sit close together; the last column takes the extra width.
 namespace {
 constexpr int SEPARATOR_ROW = 10;
-constexpr int BUTTON_BAR_ROW = 21;
-constexpr int HINT_ROW = 22;
-constexpr int NEXT_ID_ROW = 23;
+constexpr int FIRST_LEVEL_ROW = 11;
+constexpr int LEVELS_PER_COLUMN = 5;
+constexpr int BUTTON_BAR_ROW = 16;
+constexpr int HINT_ROW = 17;
+constexpr int NEXT_ID_ROW = 18;
+constexpr int LAST_COLUMN = 3;
 
 const std::pair<std::string_view, std::string App::*> ENTRY_FIELD_WIDGETS[] = {
     {"song_id", &App::e_song_id},         {"title", &App::e_title},
@@ -97,68 +106,79 @@ const std::pair<std::string_view, std::string App::*> ENTRY_FIELD_WIDGETS[] = {
 void App::_build_form(const std::string& form) {
     for (std::size_t i = 0; i < std::size(editing::FORM_FIELDS); ++i) {
         const editing::FormField& field = editing::FORM_FIELDS[i];
-        const bool is_level = i >= editing::FIRST_LEVEL_FIELD;
-        const int row = static_cast<int>(is_level ? i + 1 : i);
-        const std::string widget = _add_labeled_entry(form, field.key, row, field.width);
-        if (is_level) {
-            level_entries.emplace_back(std::string(field.key), widget);
-        } else {
-            this->*ENTRY_FIELD_WIDGETS[i].second = widget;
+        if (i < editing::FIRST_LEVEL_FIELD) {
+            const int row = static_cast<int>(i);
+            this->*ENTRY_FIELD_WIDGETS[i].second = _add_labeled_entry(form, field.key, row, field.width, 0, LAST_COLUMN);
+            continue;
         }
+        const int level = static_cast<int>(i - editing::FIRST_LEVEL_FIELD);
+        const int row = FIRST_LEVEL_ROW + level % LEVELS_PER_COLUMN;
+        const int column = level < LEVELS_PER_COLUMN ? 0 : 2;
+        level_entries.emplace_back(std::string(field.key), _add_labeled_entry(form, field.key, row, field.width, column));
     }
+    tk_.call({"grid", "columnconfigure", form, LAST_COLUMN, "-weight", 1});
     tk_.call({"ttk::separator", form + ".separator", "-orient", "horizontal"});
-    tk_.call({"grid", form + ".separator", "-row", SEPARATOR_ROW, "-column", 0, "-columnspan", 4, "-sticky", "ew",
-              "-pady", 6});
+    tk_.call({"grid", form + ".separator", "-row", SEPARATOR_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1,
+              "-sticky", "ew", "-pady", 6});
 
     _build_button_bar(form);
 
     dnd_label = form + ".dnd_hint";
     tk_.call({"ttk::label", dnd_label, "-text", "ここに .bms をドラッグ＆ドロップ可（tkdndがある場合）", "-foreground",
               "#666"});
-    tk_.call({"grid", dnd_label, "-row", HINT_ROW, "-column", 0, "-columnspan", 4, "-sticky", "w", "-pady", 6});
+    tk_.call({"grid", dnd_label, "-row", HINT_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1, "-sticky", "w",
+              "-pady", 6});
     next_id_label = form + ".next_id";
     tk_.call({"ttk::label", next_id_label, "-text", "次の空き song_id: -"});
-    tk_.call({"grid", next_id_label, "-row", NEXT_ID_ROW, "-column", 0, "-columnspan", 4, "-sticky", "w"});
+    tk_.call({"grid", next_id_label, "-row", NEXT_ID_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1, "-sticky",
+              "w"});
 }
 
+// The buttons stand in pairs beside the drop zone, as tall as it: New over Delete on its
+// left, Sort over Save on its right. In one line they would not fit the smallest window.
 void App::_build_button_bar(const std::string& form) {
     const std::string bar = form + ".buttons";
     tk_.call({"ttk::frame", bar});
-    tk_.call({"grid", bar, "-row", BUTTON_BAR_ROW, "-column", 0, "-columnspan", 4, "-sticky", "ew", "-pady", 8});
+    tk_.call({"grid", bar, "-row", BUTTON_BAR_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1, "-sticky", "ew",
+              "-pady", 8});
+    const auto place_button = [&](const std::string& button, int row, int column) {
+        tk_.call({"grid", button, "-row", row, "-column", column, "-sticky", "ew", "-padx", 4});
+    };
 
     btn_new = bar + ".new";
     tk_.call({"ttk::button", btn_new, "-text", "新規楽曲追加", "-command", tk_.command([this](const auto&) { cmd_new(); })});
-    tk_.call({"pack", btn_new, "-side", "left", "-padx", 4});
+    place_button(btn_new, 0, 0);
     btn_delete = bar + ".delete";
     tk_.call({"ttk::button", btn_delete, "-text", "曲データの削除", "-command",
               tk_.command([this](const auto&) { cmd_delete(); })});
-    tk_.call({"pack", btn_delete, "-side", "left", "-padx", 4});
+    place_button(btn_delete, 1, 0);
 
     frame_bms_drop = bar + ".bms_drop";
     tk_.call({"label", frame_bms_drop, "-text", "🎵 ここに .bms / .bme / .bml をドラッグ＆ドロップ\n（またはクリックで選択）",
               "-background", "#f0f0f0", "-relief", "ridge", "-width", 40, "-height", 4});
-    tk_.call({"pack", frame_bms_drop, "-side", "left", "-padx", 16});
+    tk_.call({"grid", frame_bms_drop, "-row", 0, "-column", 1, "-rowspan", 2, "-padx", 16});
     tk_.bind(frame_bms_drop, "<Button-1>", [this](const auto&) { _bms_pick_file(); });
     _register_drop_zone();
 
     btn_sort_id = bar + ".sort_id";
     tk_.call({"ttk::button", btn_sort_id, "-text", "song_idで並び替え", "-command",
               tk_.command([this](const auto&) { cmd_sort_by_id(); })});
-    tk_.call({"pack", btn_sort_id, "-side", "left", "-padx", 4});
+    place_button(btn_sort_id, 0, 2);
     btn_save_json = bar + ".save";
     tk_.call({"ttk::button", btn_save_json, "-text", "JSONを保存", "-command",
               tk_.command([this](const auto&) { cmd_save(); })});
-    tk_.call({"pack", btn_save_json, "-side", "left", "-padx", 4});
+    place_button(btn_save_json, 1, 2);
 }
 
+// The log button is packed first, so that a long status text is cut rather than it.
 void App::_build_status_bar() {
     tk_.call({"ttk::frame", ".status"});
     tk_.call({"pack", ".status", "-side", "bottom", "-fill", "x"});
     status_label = ".status.text";
     tk_.call({"ttk::label", status_label, "-textvariable", status_var.name(), "-anchor", "w"});
-    tk_.call({"pack", status_label, "-side", "left", "-padx", 8, "-pady", 4});
     open_log_btn = ".status.open_log";
     tk_.call({"ttk::button", open_log_btn, "-text", "ログを開く", "-command",
               tk_.command([this](const auto&) { open_log(); })});
     tk_.call({"pack", open_log_btn, "-side", "right", "-padx", 8});
+    tk_.call({"pack", status_label, "-side", "left", "-fill", "x", "-expand", 1, "-padx", 8, "-pady", 4});
 }

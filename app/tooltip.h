@@ -1,5 +1,6 @@
 #pragma once
-// A pale yellow box explaining a widget while the pointer rests over it.
+// A pale yellow box explaining a widget while the pointer rests over it, shown below
+// the widget and never over it.
 #include <string>
 
 #include "toolkit/interp.h"
@@ -25,8 +26,11 @@ public:
     std::string tip;  // path of the tooltip window while one is shown
 
 private:
-    // Top-left corner of the tooltip on the screen.
-    std::pair<int, int> anchor_on_screen();
+    // Where the tooltip starts, in the widget's own x: at the insertion cursor of an entry
+    // field, else at the widget's left edge.
+    int anchor_x();
+    // Top-left corner on the screen of a tooltip of the given size.
+    std::pair<int, int> place_on_screen(int width, int height);
 
     tk::Interp& tk_;
 };

@@ -51,7 +51,7 @@ std::int64_t int_or(std::string_view key, std::string_view text, std::int64_t fa
     const std::string_view trimmed = support::trim_spaces(text);
     if (trimmed.empty()) return fallback;
     if (const auto number = support::parse_whole_number(trimmed)) return *number;
-    throw FormError(std::string(key) + " は整数で入力してください");
+    throw FormError(key, std::string(key) + " は整数で入力してください");
 }
 
 // The keys the form does not show keep their defaults, which are the values every commit
@@ -72,7 +72,7 @@ json::Object collect_form(const std::function<std::string(std::string_view key)>
     set_integer("game_version", 0);
     for (const FormField& level : std::span(FORM_FIELDS).subspan(FIRST_LEVEL_FIELD)) {
         const std::int64_t value = set_integer(level.key, 0);
-        if (value < 0 || value > 99) throw FormError(std::string(level.key) + " は 0〜99 で入力してください");
+        if (value < 0 || value > 99) throw FormError(level.key, std::string(level.key) + " は 0〜99 で入力してください");
     }
     set_integer("volume", 100);
     set_text("bga_filename");

@@ -22,10 +22,13 @@ inline constexpr std::size_t FIRST_LEVEL_FIELD = 10;
 
 bool is_numeric_field(std::string_view key);  // NUM_FIELDS membership
 
-// A commit that cannot be made; the message is logged as the commit's error.
+// A commit that cannot be made; the message is logged as the commit's error, and `key`
+// names the field whose text caused it, so that the form can point at that field.
 class FormError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    FormError(std::string_view field_key, const std::string& message)
+        : std::runtime_error(message), key(field_key) {}
+    std::string key;
 };
 
 // The integer rule: trimmed text, empty gives `fallback`; otherwise a whole number or

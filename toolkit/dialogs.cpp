@@ -34,4 +34,12 @@ bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message)
                          "-message", message}) == "yes";
 }
 
+Answer TkDialogs::ask_yes_no_cancel(const std::string& title, const std::string& message) {
+    const std::string answer = interp_.call({"tk_messageBox", "-parent", ".", "-icon", "question", "-type",
+                                             "yesnocancel", "-title", title, "-message", message});
+    if (answer == "yes") return Answer::yes;
+    if (answer == "no") return Answer::no;
+    return Answer::cancel;
+}
+
 }  // namespace tk

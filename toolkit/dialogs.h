@@ -7,6 +7,9 @@ namespace tk {
 
 class Interp;
 
+// The answer to a yes/no/cancel question; closing the question counts as cancel.
+enum class Answer { yes, no, cancel };
+
 struct FileType {
     std::string name;
     std::vector<std::string> patterns;
@@ -21,6 +24,7 @@ public:
                                   const std::vector<FileType>& types) = 0;
     virtual void show_error(const std::string& title, const std::string& message) = 0;
     virtual bool ask_yes_no(const std::string& title, const std::string& message) = 0;
+    virtual Answer ask_yes_no_cancel(const std::string& title, const std::string& message) = 0;
 };
 
 // The toolkit's own modal dialogs. The event loop (and so pending timers) keeps running
@@ -33,6 +37,7 @@ public:
                           const std::vector<FileType>& types) override;
     void show_error(const std::string& title, const std::string& message) override;
     bool ask_yes_no(const std::string& title, const std::string& message) override;
+    Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override;
 
 private:
     Interp& interp_;

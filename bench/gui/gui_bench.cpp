@@ -21,6 +21,7 @@ struct SilentDialogs : tk::Dialogs {
     }
     void show_error(const std::string&, const std::string&) override {}
     bool ask_yes_no(const std::string&, const std::string&) override { return false; }
+    tk::Answer ask_yes_no_cancel(const std::string&, const std::string&) override { return tk::Answer::cancel; }
 };
 
 // One editor per document size, with the document loaded and row 0 current.

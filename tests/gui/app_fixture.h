@@ -24,6 +24,7 @@ struct FakeDialogs : tk::Dialogs {
     std::deque<std::string> open_answers;
     std::deque<std::string> save_answers;
     std::deque<bool> yes_no_answers;
+    std::deque<tk::Answer> yes_no_cancel_answers;  // "no" when none is left
     std::vector<Call> calls;
 
     std::string open_file(const std::string& title, const std::vector<tk::FileType>& types) override {
@@ -41,6 +42,10 @@ struct FakeDialogs : tk::Dialogs {
     bool ask_yes_no(const std::string& title, const std::string& message) override {
         calls.push_back({"yesno", title, message, {}});
         return pop(yes_no_answers, false);
+    }
+    tk::Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override {
+        calls.push_back({"yesnocancel", title, message, {}});
+        return pop(yes_no_cancel_answers, tk::Answer::no);
     }
     std::vector<Call> of_kind(const std::string& kind) const {
         std::vector<Call> out;

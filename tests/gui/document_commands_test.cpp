@@ -1,6 +1,9 @@
 // Open and Save through the main window.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "app_fixture.h"
 #include "read_only_folder.h"
 
@@ -29,6 +32,12 @@ protected:
         app->cmd_open();
         settle();
     }
+    // The window's close button, as the window manager reports a click on it.
+    void press_close_button() {
+        app->toolkit().call({app->toolkit().call({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
+    }
+    bool window_open() { return app->toolkit().main_window_exists(); }
+    std::size_t questions() { return dialogs.of_kind("yesnocancel").size(); }
     std::filesystem::path data;
 };
 
@@ -102,7 +111,9 @@ TEST_F(DocumentTest, OpenReplacesTheDocumentWithoutCarryingEditsOver) {
     ASSERT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
     const auto other = write_file("other.json", data_file_text({R"({"song_id": 7, "title": "別"})"}));
     dialogs.open_answers.push_back(other.string());
+    dialogs.yes_no_cancel_answers.push_back(tk::Answer::no);
     app->cmd_open();
+    EXPECT_EQ(questions(), 1u);
     EXPECT_TRUE(app->_dirty_flags.empty());
     EXPECT_FALSE(app->_current_index);
     settle();
@@ -189,14 +200,25 @@ TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     EXPECT_EQ(app->toolkit().call({app->listbox, "curselection"}), "0");
 }
 
-TEST_F(DocumentTest, SaveWithAnInvalidFieldWritesTheLastCommittedContent) {
+TEST_F(DocumentTest, SaveWithAnInvalidFieldShowsWhyAndWritesNothingUntilCorrected) {
     open_three_songs();
     app->form_var("SPA_level").set("100");
     type_into(app->e_title, "!");  // blocked by the level
     app->cmd_save();
-    EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: SPA_level は 0〜99 で入力してください"), 2u);
+    const auto errors = dialogs.of_kind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "保存に失敗しました。\nSPA_level は 0〜99 で入力してください");
+    EXPECT_EQ(log_messages().back(), "[ERROR] save failed: SPA_level は 0〜99 で入力してください");
+    EXPECT_EQ(read_file(data), THREE_SONGS);
+    EXPECT_TRUE(backups_in(dir).empty());
+    EXPECT_EQ(app->form_var("title").get(), "一曲目!");
+
+    app->form_var("SPA_level").set("12");
+    app->cmd_save();
+    EXPECT_EQ(dialogs.of_kind("error").size(), 1u);
+    EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
+    EXPECT_NE(read_file(data).find("\"SPA_level\": 12,"), std::string::npos);
     EXPECT_EQ(app->status_var.get(), "保存しました");
-    EXPECT_NE(read_file(data).find("\"title\": \"一曲目\""), std::string::npos);
 }
 
 TEST_F(DocumentTest, SaveOfAnEntryLackingAKnownKeyFailsBeforeTouchingTheFile) {
@@ -256,6 +278,38 @@ TEST_F(DocumentTest, SaveAsPathThatFailsStaysTheDocumentPath) {
     EXPECT_TRUE(std::filesystem::exists(missing_folder));
 }
 
+// The toolkit's own dialogs are windows of the program too; Ctrl+S pressed in one of
+// them must not save behind it.
+TEST_F(DocumentTest, CtrlSSavesOnlyFromTheMainWindowNeverInsideADialog) {
+    start();  // no document path: a save asks for one, which the fake dialogs record
+    tk::Interp& tk = app->toolkit();
+    tk::TkDialogs toolkit_dialogs(tk);
+    const std::function<void()> open_dialog[] = {
+        [&] { toolkit_dialogs.show_error("エラー", "message"); },
+        [&] { toolkit_dialogs.open_file("title", {{"JSON", {"*.json"}}}); },
+    };
+    for (const auto& run_dialog : open_dialog) {
+        // While the dialog waits for its answer: Ctrl+S in it, then Escape closes it.
+        tk.after(200, [&] {
+            const std::vector<std::string> windows = tk.call_list({"winfo", "children", "."});
+            const auto dialog = std::find_if(windows.begin(), windows.end(), [&](const std::string& w) {
+                return tk.call({"winfo", "class", w}) != "Menu" && tk.call({"winfo", "toplevel", w}) == w;
+            });
+            ASSERT_NE(dialog, windows.end());
+            tk.call({"focus", "-force", *dialog});
+            tk.call({"update"});
+            tk.call({"event", "generate", tk.call({"focus"}), "<Control-s>"});
+            tk.call({"event", "generate", tk.call({"focus"}), "<Escape>"});
+        });
+        run_dialog();
+    }
+    EXPECT_TRUE(dialogs.of_kind("save").empty());
+    tk.call({"focus", "-force", app->e_title});
+    tk.call({"update"});
+    tk.call({"event", "generate", app->e_title, "<Control-s>"});
+    EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
+}
+
 TEST_F(DocumentTest, CtrlSInANumericFieldSavesItsValue) {
     open_three_songs();
     tk::Interp& tk = app->toolkit();
@@ -288,19 +342,105 @@ TEST_F(DocumentTest, HostileTitlesSurviveLoadWidgetsAndSaveByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
 }
 
-TEST_F(DocumentTest, ExitMenuEntryEndsWithoutSavingOrAsking) {
+TEST_F(DocumentTest, ClosingWithUnsavedChangesAsksAndFollowsTheAnswer) {
+    const struct {
+        tk::Answer answer;
+        bool closes;
+        bool saves;
+    } cases[] = {{tk::Answer::yes, true, true}, {tk::Answer::no, true, false}, {tk::Answer::cancel, false, false}};
+    for (const bool by_menu : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE((by_menu ? "menu, answer " : "close button, answer ") + std::to_string(int(c.answer)));
+            app.reset();
+            open_three_songs();
+            dialogs.calls.clear();
+            type_into(app->e_title, "!");
+            dialogs.yes_no_cancel_answers.push_back(c.answer);
+            if (by_menu) {
+                app->toolkit().call({".menubar.file", "invoke", 3});
+            } else {
+                press_close_button();
+            }
+            const auto asked = dialogs.of_kind("yesnocancel");
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].title, "確認");
+            EXPECT_EQ(asked[0].text, "保存されていない変更があります。保存しますか？");
+            EXPECT_EQ(window_open(), !c.closes);
+            EXPECT_EQ(read_file(data).find("一曲目!") != std::string::npos, c.saves);
+        }
+    }
+}
+
+TEST_F(DocumentTest, ClosingStaysWhenTheSaveOfYesFails) {
     open_three_songs();
-    type_into(app->e_title, "!");
-    tk::Interp& tk = app->toolkit();
-    tk.call({"focus", "-force", app->e_volume});
-    tk.call({"update"});
-    app->form_var("volume").set("12");  // a numeric edit that still has the focus
-    const std::string before = read_file(data);
-    const std::size_t lines = log_messages().size();
-    tk.call({".menubar.file", "invoke", 3});
-    app->toolkit().run_pending_events();
-    EXPECT_FALSE(app->toolkit().main_window_exists());
-    EXPECT_EQ(read_file(data), before);
-    EXPECT_EQ(log_messages().size(), lines);
-    EXPECT_TRUE(dialogs.of_kind("yesno").empty());
+    app->form_var("volume").set("abc");
+    dialogs.yes_no_cancel_answers.push_back(tk::Answer::yes);
+    press_close_button();
+    EXPECT_EQ(questions(), 1u);
+    EXPECT_EQ(dialogs.of_kind("error").size(), 1u);
+    EXPECT_TRUE(window_open());
+
+    app.reset();
+    std::filesystem::remove(dir / "config.json");  // nothing is loaded at the next start
+    start();
+    dialogs.calls.clear();
+    app->cmd_new();  // an unnamed document: Yes asks for a path, and the path is refused
+    dialogs.yes_no_cancel_answers.push_back(tk::Answer::yes);
+    press_close_button();
+    EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
+    EXPECT_TRUE(window_open());
+}
+
+// What counts as not saved: every change of the document's content since the last load
+// or save, and a numeric edit the form has not committed yet; nothing else.
+TEST_F(DocumentTest, OnlyChangesNotYetSavedAreAskedAbout) {
+    const struct {
+        const char* name;
+        std::function<void(App&)> act;
+        bool asks;
+    } cases[] = {
+        {"nothing", [](App&) {}, false},
+        {"browsing rows", [](App& a) { a._select_row(2); }, false},
+        {"sort that moves nothing", [](App& a) { a.cmd_sort_by_id(); }, false},
+        {"text edit", [this](App& a) { type_into(a.e_artist, "x"); }, true},
+        {"uncommitted numeric edit", [](App& a) { a.form_var("volume").set("77"); }, true},
+        {"new", [](App& a) { a.cmd_new(); }, true},
+        {"delete", [this](App& a) { dialogs.yes_no_answers.push_back(true); a.cmd_delete(); }, true},
+        {"sort that moves", [](App& a) { a.entries[0].as_object().set("song_id", json::Value(5000)); a.cmd_sort_by_id(); },
+         true},
+        {"text edit, then save", [this](App& a) { type_into(a.e_artist, "x"); a.cmd_save(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        open_three_songs();
+        dialogs.calls.clear();
+        c.act(*app);
+        settle();
+        dialogs.yes_no_cancel_answers.push_back(tk::Answer::cancel);
+        press_close_button();
+        EXPECT_EQ(questions(), c.asks ? 1u : 0u);
+        EXPECT_EQ(window_open(), c.asks);
+    }
+}
+
+TEST_F(DocumentTest, OpenAsksAboutUnsavedChangesBeforeItsDialog) {
+    const struct {
+        tk::Answer answer;
+        bool saves;
+        bool opens_dialog;
+    } cases[] = {{tk::Answer::yes, true, true}, {tk::Answer::no, false, true}, {tk::Answer::cancel, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        app.reset();
+        open_three_songs();
+        dialogs.calls.clear();
+        type_into(app->e_title, "!");
+        dialogs.yes_no_cancel_answers.push_back(c.answer);
+        app->cmd_open();  // the open dialog is cancelled
+        ASSERT_EQ(questions(), 1u);
+        EXPECT_EQ(dialogs.calls[0].kind, "yesnocancel");
+        EXPECT_EQ(dialogs.of_kind("open").size(), c.opens_dialog ? 1u : 0u);
+        EXPECT_EQ(read_file(data).find("一曲目!") != std::string::npos, c.saves);
+    }
 }

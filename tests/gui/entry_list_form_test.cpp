@@ -1,4 +1,6 @@
 // The entry list and the form, driven through the real widgets.
+#include <functional>
+
 #include "app_fixture.h"
 
 namespace {
@@ -23,6 +25,7 @@ protected:
         return v.is_string() ? v.as_string() : v.is_int64() ? std::to_string(v.as_int64()) : "<other>";
     }
     std::string selection() { return app->toolkit().call({app->listbox, "curselection"}); }
+    std::string style_of(const std::string& field) { return app->toolkit().call({field, "cget", "-style"}); }
     std::filesystem::path data;
 };
 
@@ -52,16 +55,85 @@ TEST_F(ListFormTest, RealKeystrokeInAFocusedFieldCommits) {
     EXPECT_EQ(stored(0, "artist"), "x");
 }
 
-TEST_F(ListFormTest, InvalidLevelBlocksTextCommitsUntilCorrected) {
+TEST_F(ListFormTest, InvalidLevelBlocksTextCommitsUntilCorrectedAndIsMarkedMeanwhile) {
     open({R"({"song_id": 1, "title": "A", "SPN_level": 150})"});
+    const std::string field = app->level_entries[1].second;
     EXPECT_EQ(app->form_var("SPN_level").get(), "150");
+    EXPECT_EQ(style_of(field), "Invalid.TEntry");
+    EXPECT_EQ(app->status_var.get(), "入力エラー：SPN_level は 0〜99 で入力してください");
     type_into(app->e_title, "x");
     EXPECT_EQ(stored(0, "title"), "A");
     EXPECT_EQ(log_messages().back(), "[WARN] 自動一時保存失敗: SPN_level は 0〜99 で入力してください");
-    app->form_var("SPN_level").set("12");
+    app->form_var("SPN_level").set("12");  // the mark goes as the text becomes valid
+    EXPECT_EQ(style_of(field), "");
+    EXPECT_EQ(app->status_var.get(), "入力エラーは解消されました");
     type_into(app->e_title, "y");
     EXPECT_EQ(stored(0, "title"), "Axy");
     EXPECT_EQ(stored(0, "SPN_level"), "12");
+}
+
+TEST_F(ListFormTest, TypedInvalidNumberIsMarkedWhenItsFieldLosesTheFocus) {
+    open({R"({"song_id": 1, "title": "A"})"});
+    tk::Interp& tk = app->toolkit();
+    tk.call({"focus", "-force", app->e_volume});
+    tk.call({"update"});
+    app->form_var("volume").set("abc");
+    EXPECT_EQ(style_of(app->e_volume), "");  // not while typing
+    tk.call({"focus", "-force", app->e_title});
+    tk.call({"update"});
+    EXPECT_EQ(style_of(app->e_volume), "Invalid.TEntry");
+    EXPECT_EQ(app->status_var.get(), "入力エラー：volume は整数で入力してください");
+    EXPECT_EQ(count_messages("[STATUS] 入力エラー：volume は整数で入力してください"), 1u);
+}
+
+// While the form cannot be committed, nothing binds it to another song: the selection
+// returns to the current song's row and the typed text stays.
+TEST_F(ListFormTest, FormThatCannotCommitKeepsItsSongAndItsText) {
+    const struct {
+        const char* name;
+        std::function<void(App&)> leave;
+    } attempts[] = {
+        {"select another row", [](App& a) { a._select_row(0); }},
+        {"select the same row", [](App& a) { a._select_row(1); }},
+        {"search, which selects the first row", [](App& a) { a.search_var.set("B"); }},
+        {"new", [](App& a) { a.cmd_new(); }},
+        {"sort by song_id", [](App& a) { a.cmd_sort_by_id(); }},
+    };
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
+        app.reset();
+        open({R"({"song_id": 2, "title": "A"})", R"({"song_id": 1, "title": "B"})"});  // rows: 1 B, 2 A
+        select_row(1);
+        app->form_var("volume").set("abc");
+        type_into(app->e_title, "x");
+        attempt.leave(*app);
+        settle();
+        EXPECT_EQ(app->_current_index, 0u);
+        EXPECT_EQ(app->entries.size(), 2u);
+        EXPECT_EQ(stored(0, "song_id"), "2");
+        EXPECT_EQ(app->form_var("title").get(), "Ax");
+        EXPECT_EQ(app->form_var("volume").get(), "abc");
+        EXPECT_EQ(app->status_var.get(), "入力エラー：volume は整数で入力してください（直すまで他の曲に移れません）");
+    }
+    EXPECT_EQ(selection(), "");  // the search hides the current song's row
+    app->search_var.set("");
+    select_row(0);
+    EXPECT_EQ(selection(), "1");  // back on the current song's row
+    app->form_var("volume").set("80");
+    select_row(0);
+    EXPECT_EQ(app->_current_index, 1u);
+    EXPECT_EQ(stored(0, "title"), "Ax");
+    EXPECT_EQ(stored(0, "volume"), "80");
+}
+
+TEST_F(ListFormTest, SelectingTextInAFieldKeepsTheRowSoTheFirstEditMarksIt) {
+    open({full_song(1000, "Song"), full_song(1001, "Other")});
+    ASSERT_EQ(selection(), "0");
+    app->toolkit().call({app->e_title, "selection", "range", 0, "end"});
+    EXPECT_EQ(selection(), "0");
+    type_into(app->e_artist, "x");
+    EXPECT_EQ(rows()[0], "1000  Song ●");
+    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
 }
 
 TEST_F(ListFormTest, SearchHidingTheCurrentSongCommitsItAndMovesOn) {

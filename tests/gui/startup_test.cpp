@@ -1,5 +1,12 @@
 // Start-up: the window, the start-up completion and the remembered data file.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <functional>
+
 #include "app_fixture.h"
+#include "platform/program_dir.h"
 #include "read_only_folder.h"
 
 namespace {
@@ -43,6 +50,96 @@ TEST_F(AppTest, WindowHasItsSizesMenuAndLabels) {
     EXPECT_EQ(app->level_entries.size(), 10u);
     EXPECT_EQ(tk.call({app->listbox, "cget", "-selectmode"}), "browse");
     EXPECT_EQ(tk.call({app->listbox, "cget", "-activestyle"}), "none");
+}
+
+// Every control lies whole inside each of its containers and gets at least the size it
+// asks for, at the initial size and after shrinking the window to its minimum, also
+// with a status text too long for the status line.
+TEST_F(AppTest, EveryControlIsWholeAtTheInitialAndTheMinimumSize) {
+    start();
+    tk::Interp& tk = app->toolkit();
+    app->status(std::string(400, 'x'));
+    const auto number = [&](const char* info, const std::string& widget) {
+        return std::stoi(tk.call({"winfo", info, widget}));
+    };
+    std::vector<std::string> controls;
+    const std::function<void(const std::string&)> collect = [&](const std::string& parent) {
+        for (const std::string& child : tk.call_list({"winfo", "children", parent})) {
+            const std::string kind = tk.call({"winfo", "class", child});
+            if (kind == "Menu" || kind == "Toplevel") continue;
+            if (tk.call({"winfo", "children", child}).empty()) {
+                controls.push_back(child);
+            } else {
+                collect(child);
+            }
+        }
+    };
+    collect(".");
+    ASSERT_GT(controls.size(), 50u);
+    for (const char* size : {"1200x720", "1000x640"}) {
+        tk.call({"wm", "geometry", ".", size});
+        wait(100);
+        ASSERT_EQ(tk.call({"winfo", "width", "."}) + "x" + tk.call({"winfo", "height", "."}), size);
+        for (const std::string& control : controls) {
+            SCOPED_TRACE(std::string(size) + " " + control);
+            EXPECT_EQ(tk.call({"winfo", "ismapped", control}), "1");
+            if (control != app->status_label) {  // a long status text is cut, by design
+                EXPECT_GE(number("width", control), number("reqwidth", control));
+                EXPECT_GE(number("height", control), number("reqheight", control));
+            }
+            const int left = number("rootx", control);
+            const int top = number("rooty", control);
+            for (std::string outer = tk.call({"winfo", "parent", control}); !outer.empty();
+                 outer = tk.call({"winfo", "parent", outer})) {
+                EXPECT_GE(left, number("rootx", outer)) << outer;
+                EXPECT_GE(top, number("rooty", outer)) << outer;
+                EXPECT_LE(left + number("width", control), number("rootx", outer) + number("width", outer)) << outer;
+                EXPECT_LE(top + number("height", control), number("rooty", outer) + number("height", outer)) << outer;
+            }
+        }
+    }
+}
+
+TEST_F(AppTest, WithoutTkdndTheHintKeepsItsTextAndAClickStillImports) {
+    app = std::make_unique<App>(dir, &dialogs, DropSupport::never);
+    wait_for_startup();
+    EXPECT_FALSE(app->tk_dnd_available);
+    EXPECT_EQ(widget_text(app->dnd_label), "ここに .bms をドラッグ＆ドロップ可（tkdndがある場合）");
+    EXPECT_EQ(count_messages("[INFO] tkdnd: enabled"), 0u);
+    EXPECT_EQ(count_messages("[WARN] tkdnd: drag-and-drop binding not available: "), 1u);
+    EXPECT_EQ(log_messages().back(), "[INFO] App started");
+    EXPECT_EQ(app->toolkit().call({"bind", app->frame_bms_drop, "<<Drop>>"}), "");
+    const auto chart = write_file("chart.bms", "#TITLE Song\n#ARTIST Someone\n");
+    dialogs.open_answers.push_back(chart.string());
+    app->toolkit().call({"event", "generate", app->frame_bms_drop, "<Button-1>"});
+    EXPECT_EQ(app->form_var("title").get(), "Song");
+    EXPECT_EQ(app->form_var("artist").get(), "Someone");
+    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました：chart.bms");
+}
+
+// The real program, started where the window cannot be created (no display), logs the
+// error as "[FATAL]" beside itself and ends with status 1.
+TEST_F(AppTest, FailedStartIsLoggedAsFatalAndEndsWithStatusOne) {
+    const std::filesystem::path program = dir / "music-data-editor";
+    std::filesystem::copy_file(platform::executable_dir() / "music-data-editor", program);
+    const std::string program_text = program.string();
+    const std::string err_text = (dir / "stderr.txt").string();
+    char* const argv[] = {const_cast<char*>(program_text.c_str()), nullptr};
+    char* const no_display[] = {nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv, no_display), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::vector<std::string> messages = log_messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("[FATAL] ", 0), 0u) << messages[0];
+    EXPECT_NE(read_file(dir / "stderr.txt").find("[FATAL] " + messages[0].substr(8)), std::string::npos);
 }
 
 TEST_F(AppTest, RemembersTheLastFileAndLoadsItAtTheNextStart) {

@@ -68,6 +68,7 @@ TEST(IntOr, RejectsOtherTextNamingTheKey) {
             ADD_FAILURE() << text;
         } catch (const FormError& e) {
             EXPECT_EQ(std::string(e.what()), "font_idx は整数で入力してください") << text;
+            EXPECT_EQ(e.key, "font_idx");
         }
     }
 }
@@ -85,6 +86,8 @@ protected:
         try {
             collect();
         } catch (const FormError& e) {
+            // The error names its field, which the form marks.
+            EXPECT_EQ(std::string(e.what()).rfind(e.key + " ", 0), 0u) << e.key;
             return e.what();
         }
         return "no error";
