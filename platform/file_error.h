@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8_path.h"
+
 namespace platform {
 
 class FileError : public std::runtime_error {
@@ -17,7 +19,7 @@ public:
 
 // The same with a reason of our own where the system has none, such as "not a regular file".
 [[noreturn]] inline void throw_file_error(std::string_view reason, const std::filesystem::path& path) {
-    throw FileError(std::string(reason) + ": " + path.string());
+    throw FileError(std::string(reason) + ": " + utf8_from_path(path));
 }
 
 }  // namespace platform

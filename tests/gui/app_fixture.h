@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "temp_folder.h"
 #include "toolkit/dialogs.h"
 
 struct FakeDialogs : tk::Dialogs {
@@ -68,8 +69,7 @@ private:
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/editor_gui_XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = make_temp_folder("editor_gui");
     }
     void TearDown() override {
         app.reset();

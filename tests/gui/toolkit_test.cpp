@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "temp_folder.h"
 #include "toolkit/interp.h"
 #include "toolkit/text_value.h"
 
@@ -86,8 +87,7 @@ TEST(Toolkit, ErrorsEscapingBindingsAreReportedInTheBackground) {
 }
 
 TEST(Toolkit, FileNamesAreUtf8WhateverTheLocale) {
-    char pattern[] = "/tmp/toolkit_names_XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
+    const std::filesystem::path dir = make_temp_folder("toolkit_names");
     const std::filesystem::path file = dir / "曲データ 🎵.json";
     std::ofstream(file) << "{}";
     tk::Interp tk;
