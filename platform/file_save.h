@@ -13,11 +13,16 @@
 //    them is best effort.
 // 4. The target is rewritten in place, keeping its identity, when
 //    - it has more than one hard link: a new file would split it from the other names;
-//    - it belongs to another user: a new file would belong to this user instead;
-//    - its folder refuses a new file (no permission to add one, a read-only or immutable
-//      folder): the save would otherwise be impossible although the file is writable.
+//    - it belongs to another user (also when this user is root): a new file would belong
+//      to this user instead;
+//    - its folder refuses a new file, which creating the new file of step 5 finds out:
+//      refused for want of permission or as read-only (EACCES, EPERM, EROFS; any other
+//      failure, such as a full disk, is the save's error). The save would otherwise be
+//      impossible although the file itself is writable. A target that does not exist
+//      yet cannot be written in place: then the refusal is the save's error.
 //    In place, the content is written over the target from its start, the target is cut
-//    to the new length and flushed. A write that fails part-way, and a process killed
+//    to the new length and flushed. (On a read-only file system the target's own open
+//    then fails, and that is the error.) A write that fails part-way, and a process killed
 //    meanwhile, leave the target partly rewritten: callers make their backup first and
 //    check their content before the first write().
 // 5. Otherwise the target is replaced: the content goes to a new file in the target's
@@ -32,7 +37,8 @@
 // to its first 200 bytes, at the start of a UTF-8 character) + "." + 6 ASCII letters or
 // digits + ".saving": it fits wherever the target's name fits. Only regular files of
 // exactly this form for this target are removed by step 3, and two files whose names
-// share their first 200 bytes share the form.
+// share their first 200 bytes share the form. Two processes saving the same file at the
+// same moment can thus remove each other's temporary file; that save then fails and says so.
 //
 // Errors are FileError "{system text}: {path}" with the target's path; a temporary file
 // that was created is gone again when a save fails.

@@ -1,12 +1,12 @@
 // Reading regular files with read(2) into memory.
 #include "platform/file_read.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fcntl.h>
 
 #include "platform/file_error.h"
 #include "platform/posix/regular_file.h"
