@@ -37,9 +37,11 @@ private:
 // Reads the whole file. Throws FileError.
 std::string read_file_bytes(const std::filesystem::path& path);
 
-// The bytes of a file to parse: read into memory, which is laid out for a fast read of a
-// large file. The bytes are a copy, so another program that shrinks or rewrites the file
-// meanwhile cannot change them under the parser, nor make reading them fail.
+// The bytes of a file to parse, read into memory that is laid out for a fast read of a
+// large file. A copy rather than a mapping of the file: another program that shrinks or
+// rewrites the file meanwhile can leave a cut or mixed text, which fails to parse like
+// any broken file, but cannot change the bytes under the parser or end the process (a
+// mapped file that shrinks ends it with SIGBUS).
 class FileView {
 public:
     explicit FileView(const std::filesystem::path& path);  // throws FileError
