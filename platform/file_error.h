@@ -1,8 +1,9 @@
 #pragma once
-// The error of every file operation: the system's text, then the file it concerns.
+// The error of every file operation: what went wrong, then the file it concerns.
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -13,5 +14,10 @@ public:
 
 // "{system text}: {path}", the form every file error takes.
 [[noreturn]] void throw_file_error(int error_number, const std::filesystem::path& path);
+
+// The same with a reason of our own where the system has none, such as "not a regular file".
+[[noreturn]] inline void throw_file_error(std::string_view reason, const std::filesystem::path& path) {
+    throw FileError(std::string(reason) + ": " + path.string());
+}
 
 }  // namespace platform
