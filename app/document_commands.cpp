@@ -5,10 +5,11 @@
 #include "app/app.h"
 #include "document/data_file.h"
 #include "json/text.h"
-#include "support/activity_log.h"
-#include "support/settings.h"
 #include "platform/file_read.h"
 #include "platform/utf8_path.h"
+#include "support/activity_log.h"
+#include "support/error_text.h"
+#include "support/settings.h"
 
 namespace {
 const std::vector<tk::FileType> OPEN_FILE_TYPES = {{"JSON", {"*.json"}}, {"すべて", {"*.*"}}};
@@ -27,7 +28,10 @@ void App::_add_tooltips() {
             try {
                 load_json(*last);
             } catch (const std::exception& e) {
-                dialogs->show_error("エラー", LOAD_FAILED + std::string(e.what()));
+                // Other failures of the start-up load are only shown; running out of
+                // memory is worth a line in the log as well.
+                if (support::is_out_of_memory(e)) support::log("[ERROR] open failed: " + support::error_text(e));
+                dialogs->show_error("エラー", LOAD_FAILED + support::error_text(e));
             }
         }
     }
@@ -43,8 +47,8 @@ void App::cmd_open() {
         load_json(path);
         support::remember_last_json(path);
     } catch (const std::exception& e) {
-        support::log(std::string("[ERROR] open failed: ") + e.what());
-        dialogs->show_error("エラー", LOAD_FAILED + std::string(e.what()));
+        support::log("[ERROR] open failed: " + support::error_text(e));
+        dialogs->show_error("エラー", LOAD_FAILED + support::error_text(e));
     }
 }
 
@@ -98,8 +102,8 @@ bool App::_save_document() {
         status("保存しました");
         support::log("[INFO] saved: " + platform::utf8_from_path(*json_path));
     } catch (const std::exception& e) {
-        support::log(std::string("[ERROR] save failed: ") + e.what());
-        dialogs->show_error("エラー", SAVE_FAILED + std::string(e.what()));
+        support::log("[ERROR] save failed: " + support::error_text(e));
+        dialogs->show_error("エラー", SAVE_FAILED + support::error_text(e));
     }
     support::remember_last_json(*json_path);
     return written;

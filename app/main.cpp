@@ -3,11 +3,13 @@
 #include <iostream>
 
 #include "app/app.h"
+#include "platform/process_setup.h"
 #include "platform/program_dir.h"
 #include "support/activity_log.h"
 #include "support/program_files.h"
 
 int main() {
+    platform::prepare_process();
     try {
         const std::filesystem::path base_dir = platform::executable_dir();
         support::set_program_dir(base_dir);

@@ -1,16 +1,11 @@
 #include "chart/bms_header.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "chart/shift_jis.h"
+#include "platform/file_read.h"
 #include "support/activity_log.h"
 #include "support/unicode_text.h"
 
@@ -22,13 +17,7 @@ namespace {
 // in Shift_JIS and never the second byte of a pair.
 class LineReader {
 public:
-    explicit LineReader(const std::filesystem::path& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) fail(errno);
-    }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader() { ::close(fd_); }
+    explicit LineReader(const std::filesystem::path& path) : file_(path) {}
 
     // The next line without its ending; false at the end of the file.
     bool next(std::string& line) {
@@ -60,22 +49,12 @@ private:
     static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
     bool refill() {
-        while (true) {
-            const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) fail(errno);
-            pos_ = 0;
-            filled_ = static_cast<std::size_t>(n);
-            return n > 0;
-        }
+        pos_ = 0;
+        filled_ = file_.read_some(buffer_.data(), buffer_.size());
+        return filled_ > 0;
     }
 
-    [[noreturn]] void fail(int error) const {
-        throw std::runtime_error(std::string(std::strerror(error)) + ": " + path_.string());
-    }
-
-    std::filesystem::path path_;
-    int fd_ = -1;
+    platform::InputFile file_;
     std::vector<char> buffer_ = std::vector<char>(BLOCK_SIZE);
     std::size_t pos_ = 0;
     std::size_t filled_ = 0;

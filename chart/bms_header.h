@@ -21,8 +21,9 @@ struct BmsHeader {
 // Reads the chart as Shift_JIS (JIS X 0208) text, line by line (LF, CR and CR LF end a
 // line), up to BMS_HEADER_MAX_LINES lines and no further than needed: reading stops once
 // all three values are present. A later line replaces an earlier value. A file that
-// cannot be opened or read is logged as "[WARN] BMS parse failed: {error}" and gives the
-// values found before the failure. Never throws.
+// cannot be opened or read, or is not a regular file, is logged as
+// "[WARN] BMS parse failed: {error}" and gives the values found before the failure.
+// Never throws.
 BmsHeader parse_bms_header(const std::filesystem::path& path);
 
 }  // namespace chart

@@ -6,8 +6,8 @@
 #include "document/song_entry.h"
 #include "json/text.h"
 #include "json/writer.h"
-#include "platform/atomic_file.h"
 #include "platform/file_read.h"
+#include "platform/file_save.h"
 #include "platform/heap_prefault.h"
 #include "platform/line_break.h"
 
@@ -148,11 +148,13 @@ std::string document_text(const json::Value& data_ver, const std::vector<json::V
 
 void write_json(const std::filesystem::path& path, const json::Value& data_ver,
                 const std::vector<json::Value>& entries) {
-    // The text goes to the file in chunks, so that a large document is never held
-    // twice and the disk can start writing while the rest is laid out. An entry that
-    // fails stops the writing; the temporary file is then removed and the data file was
-    // never touched.
-    platform::AtomicFileWriter file(path);
+    // Every entry is checked before the file is opened: a save in place writes over the
+    // data file from its first chunk on, and an entry that failed half-way would leave it
+    // torn.
+    for (std::size_t i = 0; i < entries.size(); ++i) layout_of(entry_object(entries, i));
+    // The text goes to the file in chunks, so that a large document is never held twice
+    // and the disk can start writing while the rest is laid out.
+    platform::FileSaver file(path);
     json::LayoutWriter writer(INDENT_STEP, platform::LINE_BREAK,
                               [&file](std::string_view chunk) { file.write(chunk); }, WRITE_CHUNK_BYTES);
     DocumentWriter(writer).write(data_ver, entries);

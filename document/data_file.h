@@ -13,8 +13,8 @@ inline constexpr const char* INVALID_DOCUMENT_MESSAGE =
     "JSONフォーマットが不正です（{data_ver, data: []} 必須）";
 
 // Reads, decodes (strict UTF-8), parses and validates a data file and returns its
-// top-level object. Throws FileError, json::DecodeError, json::ParseError, or
-// std::runtime_error with INVALID_DOCUMENT_MESSAGE.
+// top-level object; only a regular file is read. Throws FileError, json::DecodeError,
+// json::ParseError, or std::runtime_error with INVALID_DOCUMENT_MESSAGE.
 json::Object read_json(const std::filesystem::path& path);
 
 // The document's text in the fixed layout (indentation 4, known keys first).
@@ -22,9 +22,11 @@ json::Object read_json(const std::filesystem::path& path);
 // that is not an object, before anything is written.
 std::string document_text(const json::Value& data_ver, const std::vector<json::Value>& entries);
 
-// Writes document_text() with the platform's line endings. The file is replaced
-// atomically: a new file in the same folder is written, flushed and renamed over
-// the data file, which keeps its permission bits. Throws platform::FileError on failure.
+// Writes document_text() with the platform's line endings through platform::FileSaver:
+// normally a new file renamed over the data file, so that a failure leaves the old content
+// whole; in place where the data file must keep its identity or its folder takes no new
+// file. Every entry is checked before the file is opened. Throws the errors of
+// document_text(), or platform::FileError.
 void write_json(const std::filesystem::path& path, const json::Value& data_ver,
                 const std::vector<json::Value>& entries);
 

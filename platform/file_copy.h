@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Writes `copy` (replacing it atomically) with the bytes of `source`, then gives it the
+// Saves `copy` (as save_file does) with the bytes of `source`, then gives it the
 // source's times and permission bits. Throws FileError.
 void copy_file_keeping_times(const std::filesystem::path& source, const std::filesystem::path& copy);
 

@@ -1,31 +1,57 @@
 #pragma once
-// Reading a whole file: as a string, or as a view of its bytes for parsing.
+// Reading files: whole, whole for parsing, or piece by piece.
+//
+// Only regular files are read. A folder fails with the system's "Is a directory", anything
+// else that is not a regular file (a FIFO, a socket, a device such as /dev/zero) with
+// "not a regular file", both as FileError "{reason}: {path}" and at once: opening never
+// waits for a writer, a device or a terminal, and nothing reads from an endless source.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-// Reads the whole file. Throws FileError with the system's text when it cannot.
+// A regular file open for reading, closed when the object goes.
+class InputFile {
+public:
+    explicit InputFile(const std::filesystem::path& path);  // throws FileError
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // The file's size when it was opened; it may change while it is read.
+    std::size_t size() const { return size_; }
+
+    // Reads up to `capacity` bytes into `buffer` and returns how many; 0 at the end of
+    // the file. Throws FileError.
+    std::size_t read_some(char* buffer, std::size_t capacity);
+
+private:
+    std::filesystem::path path_;
+    std::intptr_t handle_;  // the system's handle: a descriptor, or a HANDLE on Windows
+    std::size_t size_ = 0;
+};
+
+// Reads the whole file. Throws FileError.
 std::string read_file_bytes(const std::filesystem::path& path);
 
-// Large files are mapped rather than copied: a copy would touch as much fresh memory
-// again as the file is long. The mapping is private and read-only. Our own writer
-// replaces files by renaming a new one over them, which leaves a mapped old file whole;
-// only another program that shrinks the file in place during the read could break it.
+// The bytes of a file to parse, read into memory that is laid out for a fast read of a
+// large file. A copy rather than a mapping of the file: another program that shrinks or
+// rewrites the file meanwhile can leave a cut or mixed text, which fails to parse like
+// any broken file, but cannot change the bytes under the parser or end the process (a
+// mapped file that shrinks ends it with SIGBUS).
 class FileView {
 public:
     explicit FileView(const std::filesystem::path& path);  // throws FileError
     FileView(const FileView&) = delete;
     FileView& operator=(const FileView&) = delete;
-    ~FileView();
 
-    std::string_view bytes() const { return mapping_ != nullptr ? std::string_view(mapping_, size_) : copy_; }
+    std::string_view bytes() const { return bytes_; }
 
 private:
-    const char* mapping_ = nullptr;
-    std::size_t size_ = 0;
-    std::string copy_;
+    std::string bytes_;
 };
 
 }  // namespace platform

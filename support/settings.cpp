@@ -1,8 +1,8 @@
 #include "support/settings.h"
 
 #include "json/text.h"
-#include "platform/atomic_file.h"
 #include "platform/file_read.h"
+#include "platform/file_save.h"
 #include "platform/line_break.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
@@ -26,7 +26,7 @@ json::Value load_config() {
 
 void save_config(const json::Value& cfg) {
     try {
-        platform::write_file_atomically(config_file(), platform::to_platform_line_endings(json::serialize(cfg, 2)));
+        platform::save_file(config_file(), platform::to_platform_line_endings(json::serialize(cfg, 2)));
     } catch (const std::exception& e) {
         log(std::string("[WARN] config save failed: ") + e.what());
     }

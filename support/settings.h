@@ -8,11 +8,12 @@
 namespace support {
 
 // The parsed settings file: whatever JSON value it holds, or an empty object when it is
-// missing or unreadable ("[WARN] config load failed: {error}" for the latter). Never throws.
+// missing or unreadable ("[WARN] config load failed: {error}" for the latter; anything but
+// a regular file is unreadable). Never throws.
 json::Value load_config();
 
-// Replaces the settings file with `cfg` in the layout with indentation 2. Never throws;
-// a failure is logged as "[WARN] config save failed: {error}".
+// Saves `cfg` as the settings file (platform::save_file) in the layout with indentation 2.
+// Never throws; a failure is logged as "[WARN] config save failed: {error}".
 void save_config(const json::Value& cfg);
 
 // Read-modify-write of the remembered data file: other members are kept in their order.

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "platform/atomic_file.h"
 #include "platform/file_error.h"
 #include "platform/file_read.h"
+#include "platform/file_save.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ void copy_file_keeping_times(const std::filesystem::path& source, const std::fil
     // Taken before reading, which may itself update the access time.
     struct stat info;
     if (::stat(source.c_str(), &info) != 0) throw_file_error(errno, source);
-    write_file_atomically(copy, read_file_bytes(source));
+    save_file(copy, read_file_bytes(source));
 #ifdef __APPLE__
     const struct timespec times[2] = {info.st_atimespec, info.st_mtimespec};
 #else

@@ -1,3 +1,4 @@
+// Reading regular files with read(2) into memory.
 #include "platform/file_read.h"
 
 #include <fcntl.h>
@@ -8,75 +9,67 @@
 #include <cerrno>
 
 #include "platform/file_error.h"
+#include "platform/posix/regular_file.h"
 
 namespace platform {
 namespace {
 
-// Below this a plain read is as cheap as a mapping.
-constexpr std::size_t MAPPING_THRESHOLD = 1 << 20;
+// From this size on, glibc gives an allocation a mapping of its own.
+constexpr std::size_t OWN_MAPPING_BYTES = std::size_t{32} << 20;
 
-// Closes the descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) throw_file_error(errno, path);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { ::close(fd_); }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-std::size_t regular_file_size(int fd) {
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return 0;
-    return static_cast<std::size_t>(info.st_size);
+// A large file is read into memory never touched before, and a page fault for each 4 KiB
+// page of it costs more than the read itself: loading a 170 MB data file took 1.9 s of
+// processor time on 4 KiB pages and 1.2 s on 2 MiB pages. Asks for huge pages for the
+// buffer before it is touched; the buffer has a mapping of its own, so the advice reaches
+// nothing else. A hint only.
+void advise_huge_pages(std::string& buffer) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (buffer.capacity() < OWN_MAPPING_BYTES) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(buffer.data()) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + buffer.capacity()) & ~(page - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+#endif
 }
 
-std::string read_all(int fd, std::size_t expected, const std::filesystem::path& path) {
+}  // namespace
+
+InputFile::InputFile(const std::filesystem::path& path)
+    : path_(path), handle_(open_regular_file(path, O_RDONLY)) {
+    struct stat info;
+    if (::fstat(static_cast<int>(handle_), &info) == 0 && info.st_size > 0) size_ = static_cast<std::size_t>(info.st_size);
+}
+
+InputFile::~InputFile() { ::close(static_cast<int>(handle_)); }
+
+std::size_t InputFile::read_some(char* buffer, std::size_t capacity) {
+    while (true) {
+        const ssize_t n = ::read(static_cast<int>(handle_), buffer, capacity);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) throw_file_error(errno, path_);
+    }
+}
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+    InputFile file(path);
+    std::string bytes;
     // One byte more than expected, so that the end is seen without growing the buffer.
-    std::string bytes(expected + 1, '\0');
+    bytes.reserve(file.size() + 1);
+    advise_huge_pages(bytes);
+    bytes.resize(bytes.capacity());
     std::size_t length = 0;
     while (true) {
         if (length == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd, bytes.data() + length, bytes.size() - length);
+        const std::size_t n = file.read_some(bytes.data() + length, bytes.size() - length);
         if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw_file_error(errno, path);
-        }
-        length += static_cast<std::size_t>(n);
+        length += n;
     }
     bytes.resize(length);
     return bytes;
 }
 
-}  // namespace
-
-std::string read_file_bytes(const std::filesystem::path& path) {
-    const Descriptor file(path);
-    return read_all(file.get(), regular_file_size(file.get()), path);
-}
-
-FileView::FileView(const std::filesystem::path& path) {
-    const Descriptor file(path);
-    const std::size_t size = regular_file_size(file.get());
-    if (size >= MAPPING_THRESHOLD) {
-        void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
-        if (mapping != MAP_FAILED) {
-            mapping_ = static_cast<const char*>(mapping);
-            size_ = size;
-            return;
-        }
-    }
-    copy_ = read_all(file.get(), size, path);
-}
-
-FileView::~FileView() {
-    if (mapping_ != nullptr) ::munmap(const_cast<char*>(mapping_), size_);
-}
+FileView::FileView(const std::filesystem::path& path) : bytes_(read_file_bytes(path)) {}
 
 }  // namespace platform

@@ -238,7 +238,7 @@ TEST_F(DocumentTest, SaveOfAnEntryLackingAKnownKeyFailsBeforeTouchingTheFile) {
     EXPECT_EQ(app->status_var.get(), "読み込み完了");
 }
 
-TEST_F(DocumentTest, SaveIntoAReadOnlyFolderFailsAndKeepsFileAndMarks) {
+TEST_F(DocumentTest, SaveInAFolderThatTakesNoNewFileWritesTheFileInPlace) {
     start();
     const auto folder = dir / "locked";
     std::filesystem::create_directories(folder);
@@ -253,14 +253,12 @@ TEST_F(DocumentTest, SaveIntoAReadOnlyFolderFailsAndKeepsFileAndMarks) {
         if (!read_only.active()) GTEST_SKIP() << "cannot make a folder read-only here";
         app->cmd_save();
     }
-    const auto errors = dialogs.of_kind("error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(starts_with(errors[0].text, "保存に失敗しました。\n")) << errors[0].text;
-    EXPECT_EQ(read_file(data), THREE_SONGS);
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
-    EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);
-    EXPECT_EQ(count_messages("[ERROR] save failed: "), 1u);
-    EXPECT_EQ(app->status_var.get(), "読み込み完了");
+    EXPECT_TRUE(dialogs.of_kind("error").empty());
+    EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
+    EXPECT_TRUE(app->_dirty_flags.empty());
+    EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);  // the backup would be a new file
+    EXPECT_EQ(count_messages("[ERROR] save failed: "), 0u);
+    EXPECT_EQ(app->status_var.get(), "保存しました");
     EXPECT_EQ(backups_in(folder).size(), 0u);
 }
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,13 +11,13 @@
 #include <regex>
 #include <thread>
 
+#include "child_process.h"
 #include "document/data_file.h"
-#include "json/text.h"
 #include "document/song_entry.h"
-#include "support/program_files.h"
-#include "platform/file_read.h"
-#include "platform/atomic_file.h"
+#include "json/text.h"
 #include "platform/file_error.h"
+#include "platform/file_read.h"
+#include "support/program_files.h"
 
 namespace {
 
@@ -273,6 +271,8 @@ TEST_F(DataFileTest, LargeFileIsReadWhole) {
 
 TEST_F(DataFileTest, MissingKnownKeyFailsBeforeTheFileIsTouched) {
     const fs::path path = write_text("music_data.json", "previous content");
+    // A second name makes the save write in place, from the first chunk on.
+    fs::create_hard_link(path, file("second_name.json"));
 
     json::Value lacks_subtitle = entry_with_id(1);
     auto& members = lacks_subtitle.as_object().members();
@@ -280,6 +280,10 @@ TEST_F(DataFileTest, MissingKnownKeyFailsBeforeTheFileIsTouched) {
     json::Value lacks_title_and_last = entry_with_id(2);
     lacks_title_and_last.as_object().members().pop_back();                                         // unk_unused
     lacks_title_and_last.as_object().members().erase(lacks_title_and_last.as_object().members().begin() + 1);  // title
+
+    std::vector<json::Value> late_failure;  // megabytes of text before the failing entry
+    for (int i = 0; i < 1000; ++i) late_failure.push_back(entry_with_id(i));
+    late_failure.push_back(lacks_subtitle);
 
     struct Case {
         std::vector<json::Value> entries;
@@ -289,6 +293,7 @@ TEST_F(DataFileTest, MissingKnownKeyFailsBeforeTheFileIsTouched) {
         {{entry_with_id(0), lacks_subtitle, lacks_title_and_last}, "'subtitle'"},  // the first failing entry decides
         {{lacks_title_and_last}, "'title'"},  // the first missing key in key order
         {{entry_with_id(0), json::Value(5)}, "data[1] is not an object"},
+        {late_failure, "'subtitle'"},
     };
     for (const Case& c : cases) {
         try {
@@ -300,7 +305,7 @@ TEST_F(DataFileTest, MissingKnownKeyFailsBeforeTheFileIsTouched) {
         EXPECT_THROW(document::document_text(json::Value(32), c.entries), std::runtime_error);
     }
     EXPECT_EQ(platform::read_file_bytes(path), "previous content");
-    EXPECT_EQ(folder_entries(), std::vector<fs::path>{"music_data.json"});  // no temporary file left
+    EXPECT_EQ(folder_entries(), (std::vector<fs::path>{"music_data.json", "second_name.json"}));
 }
 
 TEST_F(DataFileTest, WritingLeavesTheEntriesUnchanged) {
@@ -315,68 +320,32 @@ TEST_F(DataFileTest, WritingLeavesTheEntriesUnchanged) {
     EXPECT_EQ(keys_of(entries[0]), keys_before);
 }
 
-TEST_F(DataFileTest, AtomicWriteKeepsPermissionBitsAndSymlinks) {
-    const fs::path existing = write_text("existing.json", "old");
-    ::chmod(existing.c_str(), 0640);
-    platform::write_file_atomically(existing, "new");
-    EXPECT_EQ(platform::read_file_bytes(existing), "new");
-    EXPECT_EQ(fs::status(existing).permissions(), static_cast<fs::perms>(0640));
-
-    const mode_t old_mask = ::umask(022);
-    platform::write_file_atomically(file("fresh.json"), "x");
-    ::umask(old_mask);
-    EXPECT_EQ(fs::status(file("fresh.json")).permissions(), static_cast<fs::perms>(0644));
-
-    fs::create_directory(file("real"));
-    const fs::path target = write_text("real/target.json", "old");
-    fs::create_symlink("real/target.json", file("link.json"));
-    platform::write_file_atomically(file("link.json"), "through the link");
-    EXPECT_TRUE(fs::is_symlink(file("link.json")));
-    EXPECT_EQ(platform::read_file_bytes(target), "through the link");
-}
-
-TEST_F(DataFileTest, FailedAtomicWriteLeavesThePreviousFileWhole) {
-    const fs::path path = write_text("music_data.json", "previous content");
-
-    // A write that fails part-way: the file size limit stops it after 1000 bytes.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit;
-    ::getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    try {
-        platform::write_file_atomically(path, std::string(5000, 'x'));
-        ADD_FAILURE() << "the write succeeded";
-    } catch (const platform::FileError& error) {
-        EXPECT_EQ(std::string(error.what()), "File too large: " + path.string());
+TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsNoBackupAndTheFileWrittenInPlace) {
+    ::chmod(folder_.c_str(), 0777);  // the unprivileged subject writes the log here
+    const fs::path locked = file("locked");
+    fs::create_directory(locked);
+    const fs::path path = locked / "music_data.json";
+    std::ofstream(path, std::ios::binary) << "{\"data_ver\": 1, \"data\": []}";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID), 0);
     }
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
-    ::signal(SIGXFSZ, SIG_DFL);
-    EXPECT_EQ(platform::read_file_bytes(path), "previous content");
-    EXPECT_EQ(folder_entries(), std::vector<fs::path>{"music_data.json"});
+    ::chmod(locked.c_str(), 0555);
+    const std::vector<json::Value> entries{entry_with_id(7)};
 
-    // A folder that is a regular file.
-    const fs::path under_file = path / "x.json";
-    try {
-        document::write_json(under_file, json::Value(32), {});
-        ADD_FAILURE();
-    } catch (const platform::FileError& error) {
-        EXPECT_EQ(std::string(error.what()), "Not a directory: " + under_file.string());
-    }
-}
+    const std::string outcome = run_unprivileged([&] {
+        document::backup_json(path);
+        document::write_json(path, json::Value(32), entries);
+        return std::string("saved");
+    });
+    ::chmod(locked.c_str(), 0755);
 
-TEST_F(DataFileTest, PermissionChecksRefuseLikeAPlainOpen) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
-    const fs::path read_only = write_text("read_only.json", "old");
-    ::chmod(read_only.c_str(), 0444);
-    EXPECT_THROW(platform::write_file_atomically(read_only, "new"), platform::FileError);
-    EXPECT_EQ(platform::read_file_bytes(read_only), "old");
-
-    const fs::path in_locked_folder = write_text("music_data.json", "old");
-    ::chmod(folder_.c_str(), 0555);
-    EXPECT_THROW(platform::write_file_atomically(in_locked_folder, "new"), platform::FileError);
-    EXPECT_EQ(platform::read_file_bytes(in_locked_folder), "old");
+    EXPECT_EQ(outcome, "saved");
+    EXPECT_EQ(platform::read_file_bytes(path), document::document_text(json::Value(32), entries));
+    EXPECT_NE(log_text().find("[ERROR] backup failed: Permission denied: " + (locked / "music_data_backup_").string()),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(fs::directory_iterator(locked)->path(), path);
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 }
 
 std::vector<fs::path> backups_in(const fs::path& folder) {

@@ -7,6 +7,7 @@
 
 #include "json/text.h"
 #include "program_dir_test.h"
+#include "read_only_folder.h"
 #include "support/settings.h"
 
 namespace {
@@ -69,5 +70,18 @@ TEST_F(SettingsTest, LastJsonThatIsNoPathTextIsIgnored) {
 TEST_F(SettingsTest, UnwritableSettingsAreWarnedAbout) {
     std::filesystem::create_directory(dir_ / "config.json");  // a folder where the file should be
     support::save_config(json::Object());
-    EXPECT_NE(read("app.log").find("[WARN] config save failed: "), std::string::npos);
+    EXPECT_NE(read("app.log").find("[WARN] config save failed: Is a directory: " + (dir_ / "config.json").string()),
+              std::string::npos);
+}
+
+TEST_F(SettingsTest, SettingsInAFolderThatTakesNoNewFileAreRewrittenInPlace) {
+    write_config("{\"last_json\": \"/old.json\", \"z\": 1}");
+    std::ofstream(dir_ / "app.log");  // the log can take a warning: it exists already
+    {
+        ReadOnlyFolder read_only(dir_);
+        ASSERT_TRUE(read_only.active());
+        support::remember_last_json("/new.json");
+    }
+    EXPECT_EQ(read("config.json"), "{\n  \"last_json\": \"/new.json\",\n  \"z\": 1\n}");
+    EXPECT_EQ(read("app.log"), "");  // no warning
 }

@@ -1,0 +1,81 @@
+#pragma once
+// Saving the whole new content of a file: the old content stays whole until the new one
+// is complete wherever the folder allows it, and the file keeps what makes it that file.
+//
+// Every implementation makes the same choices, in this order:
+//
+// 1. A symbolic link stays in place; the file it names (following every link) is saved,
+//    and errors name that file.
+// 2. An existing target must be a regular file that the user may write; otherwise the
+//    save fails at once, as opening it for writing would ("Permission denied: {path}",
+//    "Is a directory: {path}", "not a regular file: {path}"), before anything is written.
+// 3. Leftovers of killed saves of this target are removed (see the names below); removing
+//    them is best effort.
+// 4. The target is rewritten in place, keeping its identity, when
+//    - it has more than one hard link: a new file would split it from the other names;
+//    - it belongs to another user (also when this user is root): a new file would belong
+//      to this user instead;
+//    - its folder refuses a new file, which creating the new file of step 5 finds out:
+//      refused for want of permission or as read-only (EACCES, EPERM, EROFS; any other
+//      failure, such as a full disk, is the save's error). The save would otherwise be
+//      impossible although the file itself is writable. A target that does not exist
+//      yet cannot be written in place: then the refusal is the save's error.
+//    In place, the content is written over the target from its start, the target is cut
+//    to the new length and flushed. (On a read-only file system the target's own open
+//    then fails, and that is the error.) A write that fails part-way, and a process killed
+//    meanwhile, leave the target partly rewritten: callers make their backup first and
+//    check their content before the first write().
+// 5. Otherwise the target is replaced: the content goes to a new file in the target's
+//    folder, which gets the target's permission bits (and its group, where the user may
+//    set it; a new target gets the usual bits for a new file), is flushed, and is then
+//    renamed over the target in one step. A failure or a killed process at any moment
+//    leaves the old content or the new one, whole.
+//
+// The new file of a replace has no name while it is written where the system allows it
+// (Linux: O_TMPFILE), and then a temporary name for the rename; elsewhere it has the
+// temporary name from the start. The temporary name is "." + the target's file name (cut
+// to its first 200 bytes, at the start of a UTF-8 character) + "." + 6 ASCII letters or
+// digits + ".saving": it fits wherever the target's name fits. Only regular files of
+// exactly this form for this target are removed by step 3, and two files whose names
+// share their first 200 bytes share the form. Two processes saving the same file at the
+// same moment can thus remove each other's temporary file; that save then fails and says so.
+//
+// Errors are FileError "{system text}: {path}" with the target's path; a temporary file
+// that was created is gone again when a save fails.
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace platform {
+
+class FileSaver {
+public:
+    // Steps 1 to 5 up to the opening of the file that write() fills. Throws FileError.
+    explicit FileSaver(const std::filesystem::path& path);
+    FileSaver(const FileSaver&) = delete;
+    FileSaver& operator=(const FileSaver&) = delete;
+    // Without commit(): a replace leaves the target untouched and no temporary file; in
+    // place, what was written stays written.
+    ~FileSaver();
+
+    // Appends bytes, and starts writing them to the disk in the background so that the
+    // flush in commit() has little left to wait for. Throws FileError.
+    void write(std::string_view bytes);
+
+    // Finishes the save: flushed, and renamed over the target for a replace, cut to the
+    // written length in place. Throws FileError.
+    void commit();
+
+private:
+    struct State;  // the system's handles and the target's attributes
+    std::unique_ptr<State> state_;
+};
+
+// Saves `bytes` as the whole content of `path` as above. Throws FileError.
+inline void save_file(const std::filesystem::path& path, std::string_view bytes) {
+    FileSaver saver(path);
+    saver.write(bytes);
+    saver.commit();
+}
+
+}  // namespace platform

@@ -1,0 +1,259 @@
+// Saving with POSIX calls: an unnamed (O_TMPFILE) or named new file renamed over the
+// target, or the target rewritten in place.
+#include "platform/file_save.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "platform/file_error.h"
+#include "platform/posix/regular_file.h"
+
+namespace platform {
+namespace {
+
+constexpr int MAX_LINK_HOPS = 40;
+constexpr std::size_t NAME_PREFIX_BYTES = 200;
+constexpr std::size_t RANDOM_CHARACTERS = 6;
+constexpr std::string_view TEMPORARY_SUFFIX = ".saving";
+constexpr std::string_view RANDOM_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int NAME_ATTEMPTS = 100;
+
+mode_t current_umask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// The file that `path` names once every symbolic link is followed; a link to nothing
+// gives the path where that file would be.
+std::filesystem::path follow_links(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    for (int hop = 0;; ++hop) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        if (hop == MAX_LINK_HOPS) throw_file_error(ELOOP, path);
+        std::error_code error;
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        if (error) throw_file_error(error.value(), target);
+        target = link.is_absolute() ? link : folder_of(target) / link;
+    }
+}
+
+// Failures of creating a file that mean the folder takes no new file, while its files
+// may still be writable.
+bool folder_refuses_new_files(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Makes the rename itself durable; a failure here leaves a complete file either way.
+void sync_folder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// "." + the file name cut to NAME_PREFIX_BYTES at the start of a character + ".": what
+// every temporary name of this target begins with.
+std::string temporary_name_start(const std::string& file_name) {
+    std::size_t length = std::min(file_name.size(), NAME_PREFIX_BYTES);
+    while (length > 0 && length < file_name.size() && (static_cast<unsigned char>(file_name[length]) & 0xC0) == 0x80) {
+        --length;  // a continuation byte: the cut would split a character
+    }
+    std::string start = ".";
+    start.append(file_name, 0, length);
+    start += '.';
+    return start;
+}
+
+bool is_temporary_name(std::string_view name, std::string_view start) {
+    if (name.size() != start.size() + RANDOM_CHARACTERS + TEMPORARY_SUFFIX.size()) return false;
+    if (!name.starts_with(start) || !name.ends_with(TEMPORARY_SUFFIX)) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()),
+                       name.end() - static_cast<std::ptrdiff_t>(TEMPORARY_SUFFIX.size()),
+                       [](char c) { return RANDOM_ALPHABET.find(c) != std::string_view::npos; });
+}
+
+// Tries fresh temporary names until `attempt` takes one. `attempt` returns 0, or the
+// errno of its failure: EEXIST for a name that is taken, which moves on to the next one.
+template <class Attempt>
+int with_free_temporary_name(const std::filesystem::path& folder, const std::string& start, Attempt attempt) {
+    std::random_device device;
+    std::uniform_int_distribution<std::size_t> pick(0, RANDOM_ALPHABET.size() - 1);
+    for (int i = 0; i < NAME_ATTEMPTS; ++i) {
+        std::string name = start;
+        for (std::size_t c = 0; c < RANDOM_CHARACTERS; ++c) name += RANDOM_ALPHABET[pick(device)];
+        name += TEMPORARY_SUFFIX;
+        const int error = attempt((folder / name).string());
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
+// Removes the regular files of the temporary names of this target: what killed saves
+// left behind. Best effort.
+void remove_leftovers(const std::filesystem::path& folder, const std::string& start) {
+    DIR* const dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const int dir_fd = ::dirfd(dir);
+    while (const dirent* item = ::readdir(dir)) {
+        if (!is_temporary_name(item->d_name, start)) continue;
+        struct stat info;
+        if (::fstatat(dir_fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            ::unlinkat(dir_fd, item->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+// An unnamed file can be given a name through /proc; without /proc it would stay nameless.
+bool unnamed_files_usable() {
+#ifdef O_TMPFILE
+    return ::access("/proc/self/fd", X_OK) == 0;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+struct FileSaver::State {
+    [[noreturn]] void fail(int error) const { throw_file_error(error, target); }
+
+    // The new file of a replace: unnamed where possible. Returns 0 or the errno.
+    int create_new_file() {
+#ifdef O_TMPFILE
+        if (unnamed_files_usable()) {
+            fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd >= 0) return 0;
+            // EISDIR and EOPNOTSUPP: the kernel or the file system has no unnamed files.
+            if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL) return errno;
+        }
+#endif
+        return with_free_temporary_name(folder, name_start, [this](const std::string& candidate) {
+            fd = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd < 0) return errno;
+            temporary_path = candidate;
+            return 0;
+        });
+    }
+
+    // An unnamed new file gets its temporary name for the rename.
+    void link_unnamed_file() {
+        const std::string descriptor_path = "/proc/self/fd/" + std::to_string(fd);
+        const int error = with_free_temporary_name(folder, name_start, [&](const std::string& candidate) {
+            if (::linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                return errno;
+            }
+            temporary_path = candidate;
+            return 0;
+        });
+        if (error != 0) fail(error);
+    }
+
+    void close_file() {
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0) fail(errno);
+    }
+
+    std::filesystem::path target;  // with symbolic links followed
+    std::filesystem::path folder;
+    std::string name_start;  // of the temporary names
+    bool target_exists = false;
+    bool in_place = false;
+    mode_t mode = 0;  // for the new file of a replace
+    gid_t group = 0;
+    int fd = -1;
+    std::string temporary_path;  // once the new file of a replace has a name
+    off_t written = 0;
+    bool committed = false;
+};
+
+FileSaver::FileSaver(const std::filesystem::path& path) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.target = follow_links(path);
+    s.folder = folder_of(s.target);
+    s.name_start = temporary_name_start(s.target.filename().string());
+
+    struct stat existing;
+    s.target_exists = ::stat(s.target.c_str(), &existing) == 0;
+    if (s.target_exists) {
+        if (S_ISDIR(existing.st_mode)) s.fail(EISDIR);
+        if (!S_ISREG(existing.st_mode)) throw_file_error("not a regular file", s.target);
+        // Refuse what opening the file for writing would refuse, although a rename in a
+        // writable folder could replace it.
+        if (::faccessat(AT_FDCWD, s.target.c_str(), W_OK, AT_EACCESS) != 0) s.fail(errno);
+        s.mode = existing.st_mode & 07777;
+        s.group = existing.st_gid;
+        s.in_place = existing.st_nlink > 1 || existing.st_uid != ::geteuid();
+    } else {
+        s.mode = 0666 & ~current_umask();
+    }
+
+    remove_leftovers(s.folder, s.name_start);
+    if (!s.in_place) {
+        const int error = s.create_new_file();
+        if (error == 0) return;
+        if (!s.target_exists || !folder_refuses_new_files(error)) s.fail(error);
+        s.in_place = true;
+    }
+    s.fd = open_regular_file(s.target, O_WRONLY);
+}
+
+FileSaver::~FileSaver() {
+    State& s = *state_;
+    if (s.fd >= 0) ::close(s.fd);
+    if (!s.committed && !s.temporary_path.empty()) ::unlink(s.temporary_path.c_str());
+}
+
+void FileSaver::write(std::string_view bytes) {
+    State& s = *state_;
+    const off_t start = s.written;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(s.fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            s.fail(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        s.written += n;
+    }
+#if defined(__linux__)
+    ::sync_file_range(s.fd, start, s.written - start, SYNC_FILE_RANGE_WRITE);  // a hint; failure is harmless
+#endif
+}
+
+void FileSaver::commit() {
+    State& s = *state_;
+    if (s.in_place) {
+        if (::ftruncate(s.fd, s.written) != 0) s.fail(errno);
+        if (::fsync(s.fd) != 0) s.fail(errno);
+        s.close_file();
+        s.committed = true;
+        return;
+    }
+    // The new file was created private to its owner; give it the target's bits.
+    if (::fchmod(s.fd, s.mode) != 0) s.fail(errno);
+    if (s.target_exists) {
+        // Only a group that the user belongs to can be given; best effort.
+        [[maybe_unused]] const int ignored = ::fchown(s.fd, static_cast<uid_t>(-1), s.group);
+    }
+    if (::fsync(s.fd) != 0) s.fail(errno);
+    if (s.temporary_path.empty()) s.link_unnamed_file();
+    s.close_file();
+    if (::rename(s.temporary_path.c_str(), s.target.c_str()) != 0) s.fail(errno);
+    s.committed = true;
+    sync_folder(s.folder);
+}
+
+}  // namespace platform
