@@ -14,7 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "{system text}: {path}", the form every file error takes.
+// "{system text}: {path}", the form every file error takes. `error_number` is the
+// system's number for the error: errno on POSIX, GetLastError() on Windows.
 [[noreturn]] void throw_file_error(int error_number, const std::filesystem::path& path);
 
 // The same with a reason of our own where the system has none, such as "not a regular file".

@@ -10,6 +10,12 @@ Handle open_regular_file(const std::filesystem::path& path, DWORD access) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         throw_file_error("Is a directory", path);
     }
+    // Windows refuses to open a read-only file for writing by itself; wine run by root
+    // would not, and the tests run so.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (access & GENERIC_WRITE) != 0) {
+        throw_file_error(ERROR_ACCESS_DENIED, path);
+    }
     Handle file(CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) throw_file_error(static_cast<int>(GetLastError()), path);
