@@ -221,6 +221,8 @@ void Interp::run_events_for(int ms) {
             Tcl_Sleep(1);
         }
     }
+    // A timer that came due behind slow window events (wine's, for one) still runs.
+    run_pending_events();
 }
 
 void Interp::run_pending_events() {

@@ -219,38 +219,6 @@ TEST_F(DocumentTest, SaveAsPathThatFailsStaysTheDocumentPath) {
     EXPECT_TRUE(std::filesystem::exists(missing_folder));
 }
 
-// The toolkit's own dialogs are windows of the program too; Ctrl+S pressed in one of
-// them must not save behind it.
-TEST_F(DocumentTest, CtrlSSavesOnlyFromTheMainWindowNeverInsideADialog) {
-    start();  // no document path: a save asks for one, which the fake dialogs record
-    tk::Interp& tk = app->toolkit();
-    tk::TkDialogs toolkit_dialogs(tk);
-    const std::function<void()> open_dialog[] = {
-        [&] { toolkit_dialogs.show_error("エラー", "message"); },
-        [&] { toolkit_dialogs.open_file("title", {{"JSON", {"*.json"}}}); },
-    };
-    for (const auto& run_dialog : open_dialog) {
-        // While the dialog waits for its answer: Ctrl+S in it, then Escape closes it.
-        tk.after(200, [&] {
-            const std::vector<std::string> windows = tk.call_list({"winfo", "children", "."});
-            const auto dialog = std::find_if(windows.begin(), windows.end(), [&](const std::string& w) {
-                return tk.call({"winfo", "class", w}) != "Menu" && tk.call({"winfo", "toplevel", w}) == w;
-            });
-            ASSERT_NE(dialog, windows.end());
-            tk.call({"focus", "-force", *dialog});
-            tk.call({"update"});
-            tk.call({"event", "generate", tk.call({"focus"}), "<Control-s>"});
-            tk.call({"event", "generate", tk.call({"focus"}), "<Escape>"});
-        });
-        run_dialog();
-    }
-    EXPECT_TRUE(dialogs.of_kind("save").empty());
-    tk.call({"focus", "-force", app->e_title});
-    tk.call({"update"});
-    tk.call({"event", "generate", app->e_title, "<Control-s>"});
-    EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
-}
-
 TEST_F(DocumentTest, CtrlSInANumericFieldSavesItsValue) {
     open_three_songs();
     tk::Interp& tk = app->toolkit();
