@@ -129,7 +129,9 @@ TEST_F(WindowsFileLayer, HardLinkedFileIsWrittenInPlaceUnderBothNames) {
 TEST_F(WindowsFileLayer, SaveRemovesLeftoversOfKilledSavesOfThatFileOnly) {
     const std::string long_name(250, 'a');  // the temporary name still fits
     for (const std::string& target : {std::string("music_data.json"), long_name}) {
-        const std::string start = "." + target.substr(0, 200) + ".";
+        std::string start = ".";  // the name's first 200 bytes between dots
+        start.append(target, 0, 200);
+        start += '.';
         const std::vector<std::string> others = {start + "AbC12.saving", start + "AbC1234.saving",
                                                  start + "AbC123.saved", target + ".bak"};
         for (const std::string& name : others) platform::save_file(file(name), "keep");
