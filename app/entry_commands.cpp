@@ -35,6 +35,9 @@ void App::cmd_delete() {
     if (!dialogs->ask_yes_no("確認", question)) return;
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
     _current_index.reset();
+    // Rows that map into the shortened document must not outlive it, even when the
+    // rebuild below fails before it replaces them.
+    _clear_list();
     refresh_list();
     status("1曲を削除しました");
     update_next_id_label();
