@@ -38,6 +38,9 @@ void App::cmd_delete() {
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
     _document_changed = true;
     _current_index.reset();
+    // Rows that map into the shortened document must not outlive it, even when the
+    // rebuild below fails before it replaces them.
+    _clear_list();
     refresh_list();
     status("1曲を削除しました");
     update_next_id_label();

@@ -29,9 +29,15 @@ struct Member;
 class Object {
 public:
     Object() = default;
+    // The destructor, copies and moves need the complete Member: defined below it.
+    Object(const Object& other);
+    Object(Object&& other) noexcept;
+    Object& operator=(const Object& other);
+    Object& operator=(Object&& other) noexcept;
+    ~Object();
 
-    std::size_t size() const { return members_.size(); }
-    bool empty() const { return members_.empty(); }
+    std::size_t size() const;
+    bool empty() const;
 
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
@@ -110,5 +116,15 @@ struct Member {
     Value value;
     bool operator==(const Member&) const = default;
 };
+
+// Object's members that need the complete Member (Clang instantiates them where they
+// are defined, so they cannot be defined inside Object).
+inline Object::Object(const Object& other) = default;
+inline Object::Object(Object&& other) noexcept = default;
+inline Object& Object::operator=(const Object& other) = default;
+inline Object& Object::operator=(Object&& other) noexcept = default;
+inline Object::~Object() = default;
+inline std::size_t Object::size() const { return members_.size(); }
+inline bool Object::empty() const { return members_.empty(); }
 
 }  // namespace json
