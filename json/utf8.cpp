@@ -9,13 +9,14 @@
 namespace json {
 namespace {
 
-[[noreturn]] void fail(std::string_view bytes, std::size_t offset, const char* why) {
+// `position` is the bad byte's position in `bytes`, which start at `offset` of the whole.
+[[noreturn]] void fail(std::string_view bytes, std::size_t offset, std::size_t position, const char* why) {
     static const char HEX[] = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(bytes[offset]);
+    const auto byte = static_cast<unsigned char>(bytes[position]);
     std::string message = "invalid UTF-8: byte 0x";
     message += HEX[byte >> 4];
     message += HEX[byte & 0xF];
-    message += " at offset " + std::to_string(offset);
+    message += " at offset " + std::to_string(offset + position);
     if (why != nullptr) {
         message += " (";
         message += why;
@@ -83,9 +84,26 @@ Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surro
     return {code_point, length};
 }
 
-void check_utf8(std::string_view bytes) {
+namespace {
+
+// The line feeds among 8 bytes that are all ASCII. A byte of `x` is below 0x80, so
+// adding 0x7F sets its high bit exactly when it is not zero, without a carry into the
+// next byte; the multiplication adds up the eight 0-or-1 bytes in the top byte.
+std::size_t line_feeds_in_ascii_word(std::uint64_t word) {
+    constexpr std::uint64_t LOW_BITS = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
+    const std::uint64_t x = word ^ (LOW_BITS * '\n');
+    const std::uint64_t line_feed_flags = ~(x + LOW_BITS * 0x7F) & HIGH_BITS;
+    return static_cast<std::size_t>(((line_feed_flags >> 7) * LOW_BITS) >> 56);
+}
+
+}  // namespace
+
+TextCount check_utf8_counting(std::string_view bytes, std::size_t offset) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
+    std::size_t line_feeds = 0;
+    std::size_t continuation_bytes = 0;
     std::size_t i = 0;
     while (i < size) {
         // Data files are mostly ASCII (indentation, keys, numbers): skip it a word at a time.
@@ -93,11 +111,13 @@ void check_utf8(std::string_view bytes) {
             std::uint64_t word;
             std::memcpy(&word, data + i, 8);
             if (word & 0x8080808080808080ULL) break;
+            line_feeds += line_feeds_in_ascii_word(word);
             i += 8;
         }
         if (i >= size) break;
         const unsigned char lead = data[i];
         if (lead < 0x80) {
+            if (lead == '\n') ++line_feeds;
             ++i;
             continue;
         }
@@ -116,16 +136,20 @@ void check_utf8(std::string_view bytes) {
             if (lead == 0xF0) second_min = 0x90;
             if (lead == 0xF4) second_max = 0x8F;
         } else {
-            fail(bytes, i, nullptr);
+            fail(bytes, offset, i, nullptr);
         }
         for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= size) fail(bytes, i, "sequence cut off by the end of the data");
+            if (i + k >= size) fail(bytes, offset, i, "sequence cut off by the end of the data");
             const unsigned char byte = data[i + k];
             const bool in_range = k == 1 ? byte >= second_min && byte <= second_max : is_continuation(byte);
-            if (!in_range) fail(bytes, i + k, nullptr);
+            if (!in_range) fail(bytes, offset, i + k, nullptr);
         }
+        continuation_bytes += length - 1;
         i += length;
     }
+    return {line_feeds, size - continuation_bytes};
 }
+
+void check_utf8(std::string_view bytes) { check_utf8_counting(bytes, 0); }
 
 }  // namespace json

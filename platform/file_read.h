@@ -9,23 +9,22 @@ namespace platform {
 // Reads the whole file. Throws FileError with the system's text when it cannot.
 std::string read_file_bytes(const std::filesystem::path& path);
 
-// Large files are mapped rather than copied: a copy would touch as much fresh memory
-// again as the file is long. The mapping is private and read-only. Our own writer
-// replaces files by renaming a new one over them, which leaves a mapped old file whole;
-// only another program that shrinks the file in place during the read could break it.
-class FileView {
+// A file opened for reading a piece at a time, so that a large file is never held
+// whole; closed when the object goes.
+class FileReader {
 public:
-    explicit FileView(const std::filesystem::path& path);  // throws FileError
-    FileView(const FileView&) = delete;
-    FileView& operator=(const FileView&) = delete;
-    ~FileView();
+    explicit FileReader(const std::filesystem::path& path);  // throws FileError
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
 
-    std::string_view bytes() const { return mapping_ != nullptr ? std::string_view(mapping_, size_) : copy_; }
+    // Reads up to `capacity` bytes into `buffer`: as many as there are, 0 at the end of
+    // the file. Throws FileError.
+    std::size_t read(char* buffer, std::size_t capacity);
 
 private:
-    const char* mapping_ = nullptr;
-    std::size_t size_ = 0;
-    std::string copy_;
+    std::filesystem::path path_;
+    int descriptor_;
 };
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/file_read.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +10,6 @@
 
 namespace platform {
 namespace {
-
-// Below this a plain read is as cheap as a mapping.
-constexpr std::size_t MAPPING_THRESHOLD = 1 << 20;
 
 // Closes the descriptor on every way out.
 class Descriptor {
@@ -61,22 +57,25 @@ std::string read_file_bytes(const std::filesystem::path& path) {
     return read_all(file.get(), regular_file_size(file.get()), path);
 }
 
-FileView::FileView(const std::filesystem::path& path) {
-    const Descriptor file(path);
-    const std::size_t size = regular_file_size(file.get());
-    if (size >= MAPPING_THRESHOLD) {
-        void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
-        if (mapping != MAP_FAILED) {
-            mapping_ = static_cast<const char*>(mapping);
-            size_ = size;
-            return;
-        }
-    }
-    copy_ = read_all(file.get(), size, path);
+FileReader::FileReader(const std::filesystem::path& path)
+    : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (descriptor_ < 0) throw_file_error(errno, path);
 }
 
-FileView::~FileView() {
-    if (mapping_ != nullptr) ::munmap(const_cast<char*>(mapping_), size_);
+FileReader::~FileReader() { ::close(descriptor_); }
+
+std::size_t FileReader::read(char* buffer, std::size_t capacity) {
+    std::size_t length = 0;
+    while (length < capacity) {
+        const ssize_t n = ::read(descriptor_, buffer + length, capacity - length);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw_file_error(errno, path_);
+        }
+        length += static_cast<std::size_t>(n);
+    }
+    return length;
 }
 
 }  // namespace platform
