@@ -12,6 +12,7 @@ void App::cmd_new() {
     json::Object entry = document::default_entry();
     entry.set("song_id", json::Value(new_id));
     entries.emplace_back(std::move(entry));
+    _entries_changed(entries.size() - 1);
     refresh_list(true);
     for (std::size_t row = 0; row < filtered_indices.size(); ++row) {
         if (document::song_id_of(entries[filtered_indices[row]]) != new_id) continue;
@@ -34,6 +35,7 @@ void App::cmd_delete() {
                                  "）のデータを削除しますか？\n『" + editing::text_form_of_member(entry, "title") + "』";
     if (!dialogs->ask_yes_no("確認", question)) return;
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    _entries_changed();
     _current_index.reset();
     refresh_list();
     status("1曲を削除しました");
@@ -51,6 +53,7 @@ void App::cmd_sort_by_id() {
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
+        _entries_changed();
         _current_index.reset();
         refresh_list();
         status("song_idで並び替えました");

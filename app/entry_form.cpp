@@ -72,6 +72,7 @@ void App::auto_save_current(std::optional<std::size_t> idx) {
         json::Object merged = editing::merge_preserve_unknown(stored.as_object(), collect_form());
         const std::int64_t song_id = merged.find("song_id")->as_int64();
         stored = std::move(merged);
+        _entries_changed(*target);
         support::log("[AUTO] idx=" + std::to_string(*target) + " song_id=" + std::to_string(song_id) + " 自動一時保存");
     } catch (const std::exception& e) {
         support::log(std::string("[WARN] 自動一時保存失敗: ") + e.what());

@@ -62,8 +62,8 @@ void App::_build_main_area() {
 
     tk_.call({"ttk::frame", ".main.list"});
     listbox = ".main.list.box";
-    tk_.call({"listbox", listbox, "-width", 16, "-selectmode", "browse", "-activestyle", "none", "-listvariable",
-              LIST_ROWS_VARIABLE, "-yscrollcommand", tk::Obj::list({".main.list.scroll", "set"})});
+    tk_.call({"listbox", listbox, "-width", 16, "-selectmode", "browse", "-activestyle", "none", "-font", _list_font(),
+              "-yscrollcommand", tk::Obj::list({".main.list.scroll", "set"})});
     tk_.call({"ttk::scrollbar", ".main.list.scroll", "-orient", "vertical", "-command",
               tk::Obj::list({listbox, "yview"})});
     tk_.call({"pack", listbox, "-side", "left", "-fill", "both", "-expand", 1});

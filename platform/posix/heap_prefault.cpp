@@ -19,6 +19,12 @@ namespace {
 constexpr int GROWTH_STEP = 64 << 20;
 // glibc's own step, restored afterwards.
 constexpr int DEFAULT_GROWTH_STEP = 128 << 10;
+// Setting the growth step also ends, for good, glibc's own raising of the size from which
+// a block gets a mapping of its own, and of the free space at the top that it keeps. These
+// are the values that it would reach: large temporary buffers keep coming from the heap's
+// warm pages instead of from new mappings whose every page faults in anew.
+constexpr int MAPPING_THRESHOLD = 32 << 20;
+constexpr int KEPT_TOP = 64 << 20;
 
 char* program_break() { return static_cast<char*>(::sbrk(0)); }  // no system call: glibc caches it
 
@@ -32,7 +38,10 @@ char* page_aligned_up(char* address) {
 
 HeapPrefault::HeapPrefault()
     : advised_end_(program_break()), enabled_(advised_end_ != reinterpret_cast<char*>(-1)) {
-    if (enabled_) ::mallopt(M_TOP_PAD, GROWTH_STEP);
+    if (!enabled_) return;
+    ::mallopt(M_MMAP_THRESHOLD, MAPPING_THRESHOLD);
+    ::mallopt(M_TRIM_THRESHOLD, KEPT_TOP);
+    ::mallopt(M_TOP_PAD, GROWTH_STEP);
 }
 
 HeapPrefault::~HeapPrefault() {
