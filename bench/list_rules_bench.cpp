@@ -1,5 +1,5 @@
-// The rules' work of one search keystroke in the entry list: filter, sort, and the song id
-// of every row for its mark, on generated documents with Japanese titles and with ASCII
+// The rules' work of one search keystroke in the entry list: filter, sort, and the row of
+// every kept entry with its song id for the mark, on generated documents with Japanese titles and with ASCII
 // titles; with what the list keeps from earlier keystrokes, and as the first search after
 // a load, which works out everything.
 #include <benchmark/benchmark.h>
@@ -35,7 +35,9 @@ void search_keystroke(benchmark::State& state, const char* search_text, const ch
         if (first_after_load) cache.forget_all();
         std::vector<std::size_t> indices = cache.filter(entries, editing::search_key(search_text));
         cache.sort(entries, indices, mode);
-        for (const std::size_t index : indices) benchmark::DoNotOptimize(dirty.contains(cache.song_id(entries, index)));
+        for (const std::size_t index : indices) {
+            benchmark::DoNotOptimize(dirty.contains(cache.row(entries, index).song_id));
+        }
         rows = indices.size();
     }
     state.counters["rows"] = static_cast<double>(rows);

@@ -85,14 +85,14 @@ std::string match_text(const json::Object& entry) {
 }
 
 void EntryListCache::forget(std::size_t index) {
-    song_ids_.forget(index);
+    rows_.forget(index);
     match_texts_.forget(index);
     titles_.forget(index);
     artists_.forget(index);
 }
 
 void EntryListCache::forget_all() {
-    song_ids_.forget_all();
+    rows_.forget_all();
     match_texts_.forget_all();
     titles_.forget_all();
     artists_.forget_all();
@@ -124,8 +124,8 @@ void EntryListCache::sort(const std::vector<json::Value>& entries, std::vector<s
         sort_by_text(entries, indices, artists_, "artist", descending);
 }
 
-std::int64_t EntryListCache::song_id(const std::vector<json::Value>& entries, std::size_t index) {
-    return song_ids_.get(entries.size(), index, [&] { return document::song_id_of(entries[index]); });
+const Row& EntryListCache::row(const std::vector<json::Value>& entries, std::size_t index) {
+    return rows_.get(entries.size(), index, [&] { return row_of(entries[index]); });
 }
 
 void EntryListCache::sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
@@ -133,7 +133,7 @@ void EntryListCache::sort_by_song_id(const std::vector<json::Value>& entries, st
     std::vector<std::pair<std::int64_t, std::size_t>> keyed;
     keyed.reserve(indices.size());
     for (const std::size_t index : indices) {
-        keyed.emplace_back(song_id(entries, index), index);
+        keyed.emplace_back(row(entries, index).song_id, index);
     }
     stable_sort_by_key(keyed, descending);
     write_back(keyed, indices);
@@ -163,13 +163,18 @@ void EntryListCache::sort_by_text(const std::vector<json::Value>& entries, std::
     write_back(keyed, indices);
 }
 
+Row row_of(const json::Value& entry) {
+    Row row{document::song_id_of(entry), {}};
+    row.text = std::to_string(row.song_id);
+    row.text += "  ";
+    append_text_form_of_member(row.text, entry.as_object(), "title");
+    return row;
+}
+
 std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty) {
-    const std::int64_t song_id = document::song_id_of(entry);
-    std::string text = std::to_string(song_id);
-    text += "  ";
-    append_text_form_of_member(text, entry.as_object(), "title");
-    if (dirty.contains(song_id)) text += " ●";
-    return text;
+    Row row = row_of(entry);
+    if (dirty.contains(row.song_id)) row.text += UNSAVED_MARK;
+    return std::move(row.text);
 }
 
 }  // namespace editing

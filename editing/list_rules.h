@@ -22,10 +22,22 @@ std::string search_key(std::string_view search_text);
 // "{song_id} {title} {artist}" from the text forms of the stored values (not coerced).
 std::string match_text(const json::Object& entry);
 
+// What an entry's row shows: its coerced song id, and "{song_id}  {title}", the row text
+// without the unsaved mark.
+struct Row {
+    std::int64_t song_id;
+    std::string text;
+};
+// Throws document::SongIdError when the song id does not convert.
+Row row_of(const json::Value& entry);
+
+// Follows the row text of an entry whose song id is among the unsaved marks.
+inline constexpr std::string_view UNSAVED_MARK = " ●";
+
 // What the rebuilds of the entry list work out from each entry, kept until the entry
 // changes, so that a rebuild of a large list need not look into every entry again:
-// the coerced song id, and once a search or a text sort asks for them, the lower-cased
-// match text and the text forms of title and artist. Its owner tells it of every change
+// the row with its coerced song id, and once a search or a text sort asks for them, the
+// lower-cased match text and the text forms of title and artist. Its owner tells it of every change
 // to the entries; an entry it was not told about counts as unchanged.
 class EntryListCache {
 public:
@@ -43,8 +55,8 @@ public:
     // moves; title and artist modes compare text forms by code point.
     void sort(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view mode);
 
-    // The coerced song id of entry `index`. Throws document::SongIdError.
-    std::int64_t song_id(const std::vector<json::Value>& entries, std::size_t index);
+    // The row of entry `index`. Throws document::SongIdError.
+    const Row& row(const std::vector<json::Value>& entries, std::size_t index);
 
 private:
     // One fact per entry index, worked out when first asked for. A fact that fails is
@@ -82,13 +94,13 @@ private:
     void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
                       PerEntry<std::string>& texts, std::string_view key, bool descending);
 
-    PerEntry<std::int64_t> song_ids_;
+    PerEntry<Row> rows_;
     PerEntry<std::string> match_texts_;  // lower-cased
     PerEntry<std::string> titles_;
     PerEntry<std::string> artists_;
 };
 
-// "{song_id}  {title}", plus " ●" when the coerced song id is in `dirty`.
+// The row text, followed by UNSAVED_MARK when the coerced song id is in `dirty`.
 // Throws document::SongIdError when the song id does not convert.
 std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty);
 

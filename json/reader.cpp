@@ -233,7 +233,14 @@ private:
         return !chunk.empty();
     }
 
+    // Most calls find a token at once: after a key, after a value, and after the space
+    // behind a colon.
     void skip_whitespace() {
+        if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ') return;
+        skip_whitespace_run();
+    }
+
+    void skip_whitespace_run() {
         while (true) {
             while (p_ < end_) {
                 const char c = *p_;

@@ -89,6 +89,18 @@ void BM_FirstTitleKeystroke(benchmark::State& state) {
     }
 }
 
+// The rebuild that follows loading a document: every row worked out and handed over.
+void BM_RebuildAfterLoad(benchmark::State& state) {
+    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+    for (auto _ : state) {
+        app._entries_changed();
+        app._clear_list();
+        app.refresh_list();
+        redraw(app);
+    }
+    app.toolkit().run_events_for(150);
+}
+
 // A later keystroke: only the commit and its log line.
 void BM_LaterTitleKeystroke(benchmark::State& state) {
     App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
@@ -113,6 +125,7 @@ void BM_SelectAnotherRow(benchmark::State& state) {
 
 BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTitleKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildAfterLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterTitleKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAnotherRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
