@@ -32,13 +32,23 @@ std::uint64_t load8(const char* p) {
     return word;
 }
 
-bool has_zero_byte(std::uint64_t word) { return ((word - LOW_BITS) & ~word & HIGH_BITS) != 0; }
+// The number of spaces that begin the 8 bytes of `word`, 8 when all are spaces. Each byte
+// of `x` gets its high bit set exactly when it is not zero, without a carry into the
+// next byte.
+std::size_t leading_spaces(std::uint64_t word) {
+    const std::uint64_t x = word ^ ALL_SPACES;
+    const std::uint64_t not_space = (((x & ~HIGH_BITS) + ~HIGH_BITS) | x) & HIGH_BITS;
+    return not_space == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(not_space)) / 8;
+}
 
-// True when one of the 8 bytes ends a plain run inside a string: '"', '\\' or a control
-// character.
-bool has_string_special(std::uint64_t word) {
-    const bool control = ((word - LOW_BITS * 0x20) & ~word & HIGH_BITS) != 0;
-    return control || has_zero_byte(word ^ (LOW_BITS * '"')) || has_zero_byte(word ^ (LOW_BITS * '\\'));
+// High bits flagging the bytes that end a plain run inside a string: '"', '\\' and
+// control characters. A borrow can also flag a byte above a flagged one, so only the
+// lowest flag, the first such byte, is exact.
+std::uint64_t string_special_flags(std::uint64_t word) {
+    const std::uint64_t control = (word - LOW_BITS * 0x20) & ~word;
+    const std::uint64_t quote = word ^ (LOW_BITS * '"');
+    const std::uint64_t backslash = word ^ (LOW_BITS * '\\');
+    return (control | ((quote - LOW_BITS) & ~quote) | ((backslash - LOW_BITS) & ~backslash)) & HIGH_BITS;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -115,9 +125,10 @@ class Pieces {
 public:
     Pieces(const ReadBytes& read, std::size_t chunk_bytes) : read_(read), buffer_(std::max<std::size_t>(chunk_bytes, 1), '\0') {}
 
-    // The next chunk, checked; empty at the end of the text.
-    std::string_view next_chunk() {
-        account_for(std::string_view(buffer_.data(), chunk_size_));
+    // The next chunk, checked; empty at the end of the text. `line_feeds` are those of
+    // the current chunk, which the parser has counted while it skipped them.
+    std::string_view next_chunk(std::size_t line_feeds) {
+        account_for(std::string_view(buffer_.data(), chunk_size_), line_feeds);
         std::memmove(buffer_.data(), buffer_.data() + chunk_size_, filled_ - chunk_size_);
         filled_ -= chunk_size_;
         while (!ended_) {
@@ -132,13 +143,13 @@ public:
         const std::string_view filled(buffer_.data(), filled_);
         chunk_size_ = ended_ ? filled_ : filled.rfind('\n') + 1;
         const std::string_view chunk = filled.substr(0, chunk_size_);
-        chunk_count_ = check_utf8_counting(chunk, bytes_before_);
+        chunk_characters_ = check_utf8_piece(chunk, bytes_before_);
         return chunk;
     }
 
     // Checks the rest of the text without parsing it.
     void check_rest() {
-        while (!next_chunk().empty()) {
+        while (!next_chunk(0).empty()) {
         }
     }
 
@@ -151,17 +162,16 @@ public:
     const Position& before() const { return before_; }
 
 private:
-    void account_for(std::string_view chunk) {
+    void account_for(std::string_view chunk, std::size_t line_feeds) {
         bytes_before_ += chunk.size();
-        before_.line_feeds += chunk_count_.line_feeds;
-        before_.characters += chunk_count_.characters;
+        before_.line_feeds += line_feeds;
+        before_.characters += chunk_characters_;
         // A chunk ends with a line feed, but for the last one.
         const std::size_t last_line_feed = chunk.rfind('\n');
         const std::string_view last_line = last_line_feed == std::string_view::npos ? chunk : chunk.substr(last_line_feed + 1);
         if (last_line_feed != std::string_view::npos) before_.characters_in_line = 0;
         before_.characters_in_line += static_cast<std::size_t>(
             std::count_if(last_line.begin(), last_line.end(), [](char c) { return !is_continuation_byte(c); }));
-        chunk_count_ = {};
     }
 
     const ReadBytes& read_;
@@ -171,7 +181,7 @@ private:
     bool ended_ = false;
     std::size_t bytes_before_ = 0;
     Position before_;
-    TextCount chunk_count_;
+    std::size_t chunk_characters_ = 0;
 };
 
 // Merges members with the same key: the first place, the last value. Rare, so simple.
@@ -227,7 +237,8 @@ private:
     // Moves on to the next chunk of the text; false at its end.
     bool next_chunk() {
         if (pieces_ == nullptr) return false;
-        const std::string_view chunk = pieces_->next_chunk();
+        const std::string_view chunk = pieces_->next_chunk(chunk_line_feeds_);
+        chunk_line_feeds_ = 0;
         begin_ = p_ = chunk.data();
         end_ = chunk.data() + chunk.size();
         return !chunk.empty();
@@ -246,9 +257,16 @@ private:
                 const char c = *p_;
                 if (c == ' ') {
                     // Indentation comes in long runs of spaces.
-                    while (end_ - p_ >= 8 && load8(p_) == ALL_SPACES) p_ += 8;
+                    while (end_ - p_ >= 8) {
+                        const std::size_t spaces = leading_spaces(load8(p_));
+                        p_ += spaces;
+                        if (spaces < 8) break;
+                    }
                     while (p_ < end_ && *p_ == ' ') ++p_;
-                } else if (c == '\n' || c == '\r' || c == '\t') {
+                } else if (c == '\n') {
+                    ++chunk_line_feeds_;
+                    ++p_;
+                } else if (c == '\r' || c == '\t') {
                     ++p_;
                 } else {
                     return;
@@ -392,7 +410,10 @@ private:
 
     // The first byte at or after q that ends a plain run of string content, or the end.
     const char* scan_plain(const char* q) const {
-        while (end_ - q >= 8 && !has_string_special(load8(q))) q += 8;
+        for (; end_ - q >= 8; q += 8) {
+            const std::uint64_t flags = string_special_flags(load8(q));
+            if (flags != 0) return q + std::countr_zero(flags) / 8;
+        }
         while (q < end_ && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20) ++q;
         return q;
     }
@@ -558,6 +579,7 @@ private:
     const char* p_;
     const char* end_;
     Pieces* const pieces_;
+    std::size_t chunk_line_feeds_ = 0;  // skipped in the current chunk
     const std::function<void()>& on_container_built_;
     KeyInterner keys_;
     std::vector<Member> member_stack_;
@@ -578,7 +600,7 @@ Value parse_utf8_pieces(const ReadBytes& read, const std::function<void()>& on_c
                         std::size_t chunk_bytes) {
     Pieces pieces(read, chunk_bytes);
     try {
-        return Parser(pieces.next_chunk(), &pieces, on_container_built).parse_document();
+        return Parser(pieces.next_chunk(0), &pieces, on_container_built).parse_document();
     } catch (const ParseError&) {
         pieces.check_rest();  // a DecodeError further on comes first
         throw;

@@ -84,40 +84,22 @@ Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surro
     return {code_point, length};
 }
 
-namespace {
-
-// The line feeds among 8 bytes that are all ASCII. A byte of `x` is below 0x80, so
-// adding 0x7F sets its high bit exactly when it is not zero, without a carry into the
-// next byte; the multiplication adds up the eight 0-or-1 bytes in the top byte.
-std::size_t line_feeds_in_ascii_word(std::uint64_t word) {
-    constexpr std::uint64_t LOW_BITS = 0x0101010101010101ULL;
-    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
-    const std::uint64_t x = word ^ (LOW_BITS * '\n');
-    const std::uint64_t line_feed_flags = ~(x + LOW_BITS * 0x7F) & HIGH_BITS;
-    return static_cast<std::size_t>(((line_feed_flags >> 7) * LOW_BITS) >> 56);
-}
-
-}  // namespace
-
-TextCount check_utf8_counting(std::string_view bytes, std::size_t offset) {
+std::size_t check_utf8_piece(std::string_view bytes, std::size_t offset) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
-    std::size_t line_feeds = 0;
     std::size_t continuation_bytes = 0;
     std::size_t i = 0;
     while (i < size) {
-        // Data files are mostly ASCII (indentation, keys, numbers): skip it a word at a time.
-        while (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            line_feeds += line_feeds_in_ascii_word(word);
-            i += 8;
+        // Data files are mostly ASCII (indentation, keys, numbers): skip it 16 bytes at a time.
+        while (i + 16 <= size) {
+            std::uint64_t words[2];
+            std::memcpy(words, data + i, 16);
+            if ((words[0] | words[1]) & 0x8080808080808080ULL) break;
+            i += 16;
         }
         if (i >= size) break;
         const unsigned char lead = data[i];
         if (lead < 0x80) {
-            if (lead == '\n') ++line_feeds;
             ++i;
             continue;
         }
@@ -147,9 +129,9 @@ TextCount check_utf8_counting(std::string_view bytes, std::size_t offset) {
         continuation_bytes += length - 1;
         i += length;
     }
-    return {line_feeds, size - continuation_bytes};
+    return size - continuation_bytes;
 }
 
-void check_utf8(std::string_view bytes) { check_utf8_counting(bytes, 0); }
+void check_utf8(std::string_view bytes) { check_utf8_piece(bytes, 0); }
 
 }  // namespace json
