@@ -21,6 +21,7 @@ namespace json {
 namespace {
 
 constexpr int MAX_DEPTH = 1000;
+constexpr std::size_t MAX_EXPECTED_SIZE = 1024;
 
 constexpr std::uint64_t ALL_SPACES = 0x2020202020202020ULL;
 constexpr std::uint64_t LOW_BITS = 0x0101010101010101ULL;
@@ -75,15 +76,39 @@ std::uint64_t text_hash(std::string_view text) {
     return hash ^ (hash >> 32);
 }
 
+bool same_text(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 // One shared key per key text met during a parse, numbered in the order first met.
+// Objects of one document mostly hold the same keys in the same order, so the key that
+// followed a key last time is tried before the table.
 class KeyInterner {
 public:
+    static constexpr std::uint32_t NO_KEY = std::numeric_limits<std::uint32_t>::max();
+
     struct Interned {
         Key key;  // shared with every other member of this key
         std::uint32_t number;
     };
 
-    Interned intern(std::string_view text) {
+    // The key for `text`, which follows the key numbered `previous` in its object, or
+    // begins the object when `previous` is NO_KEY.
+    Interned intern(std::string_view text, std::uint32_t previous) {
+        const std::size_t follower_slot = previous == NO_KEY ? 0 : std::size_t{previous} + 1;
+        const std::uint32_t guess = followers_[follower_slot];
+        if (guess != NO_KEY && same_text(keys_[guess].text(), text)) return {keys_[guess], guess};
+        Interned interned = find_or_add(text);
+        followers_[follower_slot] = interned.number;
+        return interned;
+    }
+
+    std::size_t size() const { return keys_.size(); }
+
+private:
+    static constexpr std::uint32_t EMPTY_SLOT = std::numeric_limits<std::uint32_t>::max();
+
+    Interned find_or_add(std::string_view text) {
         std::size_t slot = text_hash(text) & mask_;
         for (; slots_[slot] != EMPTY_SLOT; slot = (slot + 1) & mask_) {
             const std::uint32_t number = slots_[slot];
@@ -91,15 +116,11 @@ public:
         }
         const auto number = static_cast<std::uint32_t>(keys_.size());
         keys_.emplace_back(text);
+        followers_.push_back(NO_KEY);
         slots_[slot] = number;
         if (2 * keys_.size() > slots_.size()) grow();
         return {keys_[number], number};
     }
-
-    std::size_t size() const { return keys_.size(); }
-
-private:
-    static constexpr std::uint32_t EMPTY_SLOT = std::numeric_limits<std::uint32_t>::max();
 
     void grow() {
         slots_.assign(2 * slots_.size(), EMPTY_SLOT);
@@ -112,6 +133,7 @@ private:
     }
 
     std::vector<Key> keys_;  // by number
+    std::vector<std::uint32_t> followers_ = {NO_KEY};  // at 0 the first key of an object, at n + 1 the key after n
     std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(64, EMPTY_SLOT);
     std::size_t mask_ = 63;
 };
@@ -324,19 +346,20 @@ private:
             ++p_;
             return Value(std::move(object));
         }
-        const std::size_t base = member_stack_.size();
+        std::vector<Member>& members = object.members();
+        members.reserve(expected_size(depth));
+        const std::size_t base = key_number_stack_.size();
         while (true) {
             if (p_ == end_ || *p_ != '"') {
-                fail_at(p_, member_stack_.size() == base ? "expected a string key or '}'"
-                                                         : "expected a string key after ','");
+                fail_at(p_, members.empty() ? "expected a string key or '}'" : "expected a string key after ','");
             }
-            KeyInterner::Interned key = keys_.intern(parse_string());
+            KeyInterner::Interned key =
+                keys_.intern(parse_string(), members.empty() ? KeyInterner::NO_KEY : key_number_stack_.back());
             skip_whitespace();
             if (p_ == end_ || *p_ != ':') fail_at(p_, "expected ':' after an object key");
             ++p_;
             skip_whitespace();
-            Value value = parse_value(depth);
-            member_stack_.push_back(Member{std::move(key.key), std::move(value)});
+            members.push_back(Member{std::move(key.key), parse_value(depth)});
             key_number_stack_.push_back(key.number);
             skip_whitespace();
             if (p_ < end_ && *p_ == ',') {
@@ -350,11 +373,7 @@ private:
             }
             fail_at(p_, "expected ',' or '}' after an object member");
         }
-        // Members collect on a shared stack so that each object gets an exact-size vector.
-        const auto first = member_stack_.begin() + static_cast<std::ptrdiff_t>(base);
-        std::vector<Member>& members = object.members();
-        members.assign(std::make_move_iterator(first), std::make_move_iterator(member_stack_.end()));
-        member_stack_.erase(first, member_stack_.end());
+        fit_exactly(members, depth);
         const bool repeated = has_repeated_key(std::span(key_number_stack_).subspan(base));
         key_number_stack_.resize(base);
         if (repeated) merge_repeated_keys(members);
@@ -371,9 +390,9 @@ private:
             ++p_;
             return Value(std::move(array));
         }
-        const std::size_t base = element_stack_.size();
+        array.reserve(expected_size(depth));
         while (true) {
-            element_stack_.push_back(parse_value(depth));
+            array.push_back(parse_value(depth));
             skip_whitespace();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -386,11 +405,27 @@ private:
             }
             fail_at(p_, "expected ',' or ']' after an array element");
         }
-        array.assign(std::make_move_iterator(element_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-                     std::make_move_iterator(element_stack_.end()));
-        element_stack_.resize(base);
+        fit_exactly(array, depth);
         if (on_container_built_) on_container_built_();
         return Value(std::move(array));
+    }
+
+    // Containers at one depth of a document mostly have one size, such as the entries of
+    // a song list: each is given the size of the one before at its depth, so that it is
+    // allocated once and at its final size. One that outgrows it is shrunk to fit at its
+    // end, so that a document never holds unused room. A large size is not handed on: a
+    // huge container would have every small one after it start huge.
+    std::size_t expected_size(int depth) const {
+        const auto at = static_cast<std::size_t>(depth);
+        return at < sizes_by_depth_.size() ? std::min(sizes_by_depth_[at], MAX_EXPECTED_SIZE) : 0;
+    }
+
+    template <typename Items>
+    void fit_exactly(Items& items, int depth) {
+        if (items.capacity() != items.size()) items.shrink_to_fit();
+        const auto at = static_cast<std::size_t>(depth);
+        if (at >= sizes_by_depth_.size()) sizes_by_depth_.resize(at + 1, 0);
+        sizes_by_depth_[at] = items.size();
     }
 
     // Keys are told apart by their numbers: each number seen is stamped with the object's
@@ -582,9 +617,8 @@ private:
     std::size_t chunk_line_feeds_ = 0;  // skipped in the current chunk
     const std::function<void()>& on_container_built_;
     KeyInterner keys_;
-    std::vector<Member> member_stack_;
-    std::vector<std::uint32_t> key_number_stack_;  // the key numbers of member_stack_
-    std::vector<Value> element_stack_;
+    std::vector<std::uint32_t> key_number_stack_;  // the key numbers of the objects being read
+    std::vector<std::size_t> sizes_by_depth_;
     std::string decoded_;
     std::vector<std::uint32_t> stamps_;  // per key number: stamp_ of the object last seen in
     std::uint32_t stamp_ = 0;

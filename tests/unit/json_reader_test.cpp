@@ -8,6 +8,7 @@
 
 namespace {
 
+using json::Array;
 using json::Value;
 
 TEST(JsonParse, ExactIntegers) {
@@ -108,6 +109,33 @@ TEST(JsonParse, RepeatedKeysAmongSharedKeys) {
     EXPECT_EQ(nested.find("a")->as_object().size(), 2u);
     EXPECT_EQ(nested.find("a")->as_object().find("b")->as_object().find("a")->as_int64(), 2);
     EXPECT_EQ(nested.find("b")->as_object().find("b")->as_int64(), 3);
+}
+
+// Containers take the size of the one before them at their depth as a first guess;
+// smaller, larger and far larger ones after it come out whole and in order.
+TEST(JsonParse, ContainersOfChangingSizesAtOneDepth) {
+    Array expected;
+    std::string text = "[";
+    for (const std::size_t size : {46u, 2u, 100u, 0u, 3000u, 1u}) {
+        json::Object object;
+        Array array;
+        std::string members;
+        std::string elements;
+        for (std::size_t i = 0; i < size; ++i) {
+            object.append_new("k" + std::to_string(i), Value(static_cast<std::int64_t>(i)));
+            array.push_back(Value("e" + std::to_string(i)));
+            members += (i ? ", " : "") + ("\"k" + std::to_string(i) + "\": " + std::to_string(i));
+            elements += (i ? ", " : "") + ("\"e" + std::to_string(i) + "\"");
+        }
+        expected.push_back(Value(std::move(object)));
+        expected.push_back(Value(std::move(array)));
+        text += (expected.size() > 2 ? ", {" : "{") + members + "}, [" + elements + "]";
+    }
+    text += "]";
+    const Value value = json::parse(text);
+    ASSERT_EQ(value.as_array().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(value.as_array()[i], expected[i]) << i;
+    EXPECT_EQ(value.as_array()[8].as_object().members()[2999].key, "k2999");  // order kept
 }
 
 // Parsed keys stay whole in values taken out of their document, which is then gone.
