@@ -121,9 +121,16 @@ def program_folder(name, data_file):
     return folder, program
 
 
+def processor_seconds(pid):
+    """Processor time (user and system) that a running process has used so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def time_until(program, folder, seen):
     """Seconds from starting the editor until seen(stdout_line) holds, or the log holds STARTED_LINE
-    when seen is None."""
+    when seen is None; and the processor time the editor used by then."""
     start = time.perf_counter()
     process = subprocess.Popen([program], cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     watchdog = threading.Timer(GIVE_UP_SECONDS, process.kill)
@@ -133,12 +140,12 @@ def time_until(program, folder, seen):
             log = os.path.join(folder, "app.log")
             while process.poll() is None:
                 if os.path.exists(log) and STARTED_LINE in open(log, encoding="utf-8").read():
-                    return time.perf_counter() - start
+                    return time.perf_counter() - start, processor_seconds(process.pid)
                 time.sleep(0.002)
         else:
             for line in process.stdout:
                 if seen(line.decode("utf-8", "replace")):
-                    return time.perf_counter() - start
+                    return time.perf_counter() - start, processor_seconds(process.pid)
         raise RuntimeError("the editor ended before it got there")
     finally:
         watchdog.cancel()
@@ -157,11 +164,13 @@ def startup_figures():
         folder, program = program_folder(f"loaded_{run}", DATA_FILE)
         loaded.append(time_until(program, folder, lambda line: SELECTION_LINE in line))
         shutil.rmtree(folder)
-    seconds = statistics.median(loaded)
+    seconds = statistics.median(t for t, _ in loaded)
     print(f"start-up to the rows shown and row 0 selected: {seconds:.3f} s "
           f"(target at most 0.8 s: {verdict(seconds <= 0.8)})")
-    print(f"            without a data file, to \"{STARTED_LINE}\": {statistics.median(empty):.3f} s "
-          f"(of which 0.2 s is the start-up timer)")
+    print(f"            processor time of the editor by then: {statistics.median(c for _, c in loaded):.3f} s "
+          f"(the start-up and first-row timers add 0.3 s of waiting to the time above)")
+    print(f"            without a data file, to \"{STARTED_LINE}\": {statistics.median(t for t, _ in empty):.3f} s "
+          f"(processor {statistics.median(c for _, c in empty):.3f} s), of which 0.2 s is the start-up timer")
 
 
 KEYSTROKE_TARGETS_MS = {10000: 8, 100000: 50}
