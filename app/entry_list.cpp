@@ -47,7 +47,8 @@ void App::_show_rows(std::vector<tk::Obj> rows) {
     std::size_t first = 0;
     while (first < common && same_text(shown_rows_[first], rows[first])) ++first;
     std::size_t last = 0;  // rows unchanged at the end
-    while (last < common - first && same_text(shown_rows_[shown_rows_.size() - 1 - last], rows[rows.size() - 1 - last])) {
+    while (last < common - first &&
+           same_text(shown_rows_[shown_rows_.size() - 1 - last], rows[rows.size() - 1 - last])) {
         ++last;
     }
     // Deleting the widest row makes the list box measure every row that remains. When

@@ -112,7 +112,7 @@ private:
         std::size_t slot = text_hash(text) & mask_;
         for (; slots_[slot] != EMPTY_SLOT; slot = (slot + 1) & mask_) {
             const std::uint32_t number = slots_[slot];
-            if (keys_[number].text() == text) return {keys_[number], number};
+            if (same_text(keys_[number].text(), text)) return {keys_[number], number};
         }
         const auto number = static_cast<std::uint32_t>(keys_.size());
         keys_.emplace_back(text);
@@ -145,7 +145,8 @@ private:
 // stands inside a UTF-8 sequence, so each chunk is checked on its own.
 class Pieces {
 public:
-    Pieces(const ReadBytes& read, std::size_t chunk_bytes) : read_(read), buffer_(std::max<std::size_t>(chunk_bytes, 1), '\0') {}
+    Pieces(const ReadBytes& read, std::size_t chunk_bytes)
+        : read_(read), buffer_(std::max<std::size_t>(chunk_bytes, 1), '\0') {}
 
     // The next chunk, checked; empty at the end of the text. `line_feeds` are those of
     // the current chunk, which the parser has counted while it skipped them.
@@ -190,8 +191,11 @@ private:
         before_.characters += chunk_characters_;
         // A chunk ends with a line feed, but for the last one.
         const std::size_t last_line_feed = chunk.rfind('\n');
-        const std::string_view last_line = last_line_feed == std::string_view::npos ? chunk : chunk.substr(last_line_feed + 1);
-        if (last_line_feed != std::string_view::npos) before_.characters_in_line = 0;
+        std::string_view last_line = chunk;
+        if (last_line_feed != std::string_view::npos) {
+            last_line.remove_prefix(last_line_feed + 1);
+            before_.characters_in_line = 0;
+        }
         before_.characters_in_line += static_cast<std::size_t>(
             std::count_if(last_line.begin(), last_line.end(), [](char c) { return !is_continuation_byte(c); }));
     }

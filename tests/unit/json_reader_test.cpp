@@ -228,7 +228,8 @@ TEST(JsonParseInPieces, ChunksJoinUpAndPositionsCountTheWholeText) {
         std::string message;
     } failures[] = {
         {"[1,\n2,\n\n", "expected a JSON value at line 4, column 1 (character offset 8)"},
-        {"[\"日本\",\n  \"語\" x]", "expected ',' or ']' after an array element at line 2, column 7 (character offset 13)"},
+        {"[\"日本\",\n  \"語\" x]",
+         "expected ',' or ']' after an array element at line 2, column 7 (character offset 13)"},
         {"[1,\n 2", "expected ',' or ']' after an array element at line 2, column 3 (character offset 6)"},
         {"[1]\n\n x", "unexpected text after the JSON value at line 3, column 2 (character offset 6)"},
         {"[\"a\n\"]", "raw control character U+000a in a string (expected an escape such as \\n or \\u00XX) "
