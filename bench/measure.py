@@ -16,6 +16,8 @@ import threading
 import time
 
 BUILD, DATA_FILE, WORK, RUNS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+# A new process's times vary more than a warm one's: their median takes more runs.
+FRESH_RUNS = max(RUNS, 5)
 SELECTION_LINE = "on_select 呼ばれた"
 STARTED_LINE = "[INFO] App started"
 GIVE_UP_SECONDS = 120
@@ -88,7 +90,7 @@ os._exit(0)  # freeing the document is not part of the read
 def fresh_read_figures():
     """One read per new process, ours and Python's taking turns: (elapsed, cpu) medians and memory."""
     ours, peer, memory = [], [], []
-    for _ in range(RUNS):
+    for _ in range(FRESH_RUNS):
         out = subprocess.run([os.path.join(BUILD, "fresh_read"), DATA_FILE], check=True,
                              capture_output=True, text=True).stdout.split()
         ours.append((float(out[0]), float(out[1])))
@@ -157,7 +159,7 @@ def startup_figures():
     """From starting the real program to row 0 selected with the data file loaded."""
     empty = []
     loaded = []
-    for run in range(RUNS):
+    for run in range(FRESH_RUNS):
         folder, program = program_folder(f"empty_{run}", None)
         empty.append(time_until(program, folder, None))
         shutil.rmtree(folder)
@@ -195,7 +197,8 @@ def keystroke_figures():
         print(line)
 
 
-print(f"file: {os.path.getsize(DATA_FILE) / 1e6:.1f} MB; medians of {RUNS} runs (warm: means); "
+print(f"file: {os.path.getsize(DATA_FILE) / 1e6:.1f} MB; new processes: medians of {FRESH_RUNS} runs, "
+      f"warm: means of {RUNS}; "
       f"load average {os.getloadavg()[0]:.1f}")
 warm_file_figures()
 fresh_read_figures()

@@ -282,13 +282,7 @@ private:
             while (p_ < end_) {
                 const char c = *p_;
                 if (c == ' ') {
-                    // Indentation comes in long runs of spaces.
-                    while (end_ - p_ >= 8) {
-                        const std::size_t spaces = leading_spaces(load8(p_));
-                        p_ += spaces;
-                        if (spaces < 8) break;
-                    }
-                    while (p_ < end_ && *p_ == ' ') ++p_;
+                    skip_spaces();
                 } else if (c == '\n') {
                     ++chunk_line_feeds_;
                     ++p_;
@@ -300,6 +294,16 @@ private:
             }
             if (!next_chunk()) return;
         }
+    }
+
+    // Indentation comes in long runs of spaces: they are skipped eight bytes at a time.
+    void skip_spaces() {
+        while (end_ - p_ >= 8) {
+            const std::size_t spaces = leading_spaces(load8(p_));
+            p_ += spaces;
+            if (spaces < 8) return;
+        }
+        while (p_ < end_ && *p_ == ' ') ++p_;
     }
 
     bool consume_word(std::string_view word) {
