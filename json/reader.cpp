@@ -623,7 +623,7 @@ private:
     const char* end_;
     Pieces* const pieces_;
     std::size_t chunk_line_feeds_ = 0;  // skipped in the current chunk
-    const std::function<void()>& on_container_built_;
+    const std::function<void()> on_container_built_;
     KeyInterner keys_;
     std::vector<std::uint32_t> key_number_stack_;  // the key numbers of the objects being read
     std::vector<std::size_t> sizes_by_depth_;
@@ -634,9 +634,7 @@ private:
 
 }  // namespace
 
-Value parse(std::string_view text, const std::function<void()>& on_container_built) {
-    return Parser(text, nullptr, on_container_built).parse_document();
-}
+Value parse(std::string_view text) { return Parser(text, nullptr, {}).parse_document(); }
 
 Value parse_utf8_pieces(const ReadBytes& read, const std::function<void()>& on_container_built,
                         std::size_t chunk_bytes) {
