@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "chart/bms_header.h"
+#include "platform/utf8_path.h"
 #include "support/activity_log.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool has_chart_extension(std::string_view path) {
 
 bool path_exists(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::exists(path, ignored);
+    return std::filesystem::exists(platform::path_from_utf8(path), ignored);
 }
 
 // Loads tkdnd and makes `widget` accept dropped files; `on_drop` receives the drop's
@@ -82,19 +83,19 @@ void App::_register_drop_zone() {
 
 void App::_bms_pick_file() {
     const std::string path = dialogs->open_file("BMS / BME / BML を選択", CHART_FILE_TYPES);
-    if (!path.empty()) _bms_apply_file(path);
+    if (!path.empty()) _bms_apply_file(platform::path_from_utf8(path));
 }
 
 void App::_bms_handle_drop(const std::string& data) {
     const std::vector<std::string> paths = tk_.split_list(data);
     const auto chart =
         std::find_if(paths.begin(), paths.end(), [](const std::string& p) { return has_chart_extension(p); });
-    if (chart != paths.end()) _bms_apply_file(*chart);
+    if (chart != paths.end()) _bms_apply_file(platform::path_from_utf8(*chart));
 }
 
 void App::_bms_apply_file(const std::filesystem::path& path) {
     put_header_into_form(*this, chart::parse_bms_header(path), [](std::string_view) {});
-    status("BMS情報を読み込みました：" + path.filename().string());
+    status("BMS情報を読み込みました：" + platform::utf8_from_path(path.filename()));
 }
 
 void App::enable_dnd_if_possible() {
@@ -112,12 +113,12 @@ void App::on_drop_files(const std::string& data) {
     const auto chart = std::find_if(paths.begin(), paths.end(), [](const std::string& p) {
         return ends_with_ignoring_ascii_case(p, HINT_LABEL_EXTENSION) && path_exists(p);
     });
-    if (chart != paths.end()) apply_bms(*chart);
+    if (chart != paths.end()) apply_bms(platform::path_from_utf8(*chart));
 }
 
 void App::apply_bms(const std::filesystem::path& path) {
     put_header_into_form(*this, chart::parse_bms_header(path), [&](std::string_view field) {
-        support::log("[WARN] BMS " + std::string(field) + " not found: " + path.string());
+        support::log("[WARN] BMS " + std::string(field) + " not found: " + platform::utf8_from_path(path));
     });
     status("BMSからタイトル/ジャンル/アーティストを取り込みました");
 }

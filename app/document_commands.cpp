@@ -6,6 +6,7 @@
 #include "document/data_file.h"
 #include "json/text.h"
 #include "platform/file_read.h"
+#include "platform/utf8_path.h"
 #include "support/activity_log.h"
 #include "support/error_text.h"
 #include "support/settings.h"
@@ -39,8 +40,9 @@ void App::_add_tooltips() {
 
 void App::cmd_open() {
     if (!_may_drop_changes()) return;
-    const std::string path = dialogs->open_file("music_data.json を選択", OPEN_FILE_TYPES);
-    if (path.empty()) return;
+    const std::string chosen = dialogs->open_file("music_data.json を選択", OPEN_FILE_TYPES);
+    if (chosen.empty()) return;
+    const std::filesystem::path path = platform::path_from_utf8(chosen);
     try {
         load_json(path);
         support::remember_last_json(path);
@@ -73,7 +75,7 @@ bool App::_save_document() {
     if (!json_path) {
         const std::string chosen = dialogs->save_file("保存先を選択", ".json", SAVE_FILE_TYPES);
         if (chosen.empty()) return false;
-        json_path = chosen;
+        json_path = platform::path_from_utf8(chosen);
     }
     auto_save_current();
     // A form that cannot be committed would be lost from the file; nothing is written
@@ -99,7 +101,7 @@ bool App::_save_document() {
         json::check_utf8(written);
         json::parse(written);
         status("保存しました");
-        support::log("[INFO] saved: " + json_path->string());
+        support::log("[INFO] saved: " + platform::utf8_from_path(*json_path));
     } catch (const std::exception& e) {
         support::log("[ERROR] save failed: " + support::error_text(e));
         dialogs->show_error("エラー", SAVE_FAILED + support::error_text(e));

@@ -4,6 +4,7 @@
 #include "support/program_files.h"
 
 void App::_attach_tooltips() {
+    create_tooltip_font(tk_);
     const std::pair<const std::string*, const char*> texts[] = {
         {&e_song_id, "曲ID（重複禁止）"},
         {&e_title, "曲名（日本語名全角あり）"},

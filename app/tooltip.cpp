@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/fonts.h"
+
 namespace {
 // The tooltip starts this far right of its anchor point.
 constexpr int OFFSET_X = 25;
@@ -17,6 +19,12 @@ constexpr int PAD_Y = 2;
 
 int to_int(const std::string& text) { return text.empty() ? 0 : std::stoi(text); }
 }  // namespace
+
+void create_tooltip_font(tk::Interp& tk) {
+    // Windows' Japanese UI families, newest first.
+    const std::string family = tk::first_available_font_family(tk, {"Yu Gothic UI", "Meiryo", "MS UI Gothic"});
+    tk.call({"font", "create", TOOLTIP_FONT, "-family", family, "-size", 9});
+}
 
 TooltipHelper::TooltipHelper(tk::Interp& tk, std::string widget_path, std::string tip_text)
     : widget(std::move(widget_path)), text(std::move(tip_text)), tk_(tk) {
@@ -49,7 +57,7 @@ void TooltipHelper::show() {
     tk_.call({"wm", "overrideredirect", window, 1});
     const std::string label = window + ".text";
     tk_.call({"label", label, "-text", text, "-justify", "left", "-background", "#ffffe0", "-relief", "solid",
-              "-borderwidth", 1, "-font", tk::Obj::list({"Yu Gothic UI", 9})});
+              "-borderwidth", 1, "-font", TOOLTIP_FONT});
     tk_.call({"pack", label, "-ipadx", PAD_X, "-ipady", PAD_Y});
     const int width = to_int(tk_.call({"winfo", "reqwidth", label})) + 2 * PAD_X;
     const int height = to_int(tk_.call({"winfo", "reqheight", label})) + 2 * PAD_Y;

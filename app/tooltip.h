@@ -5,6 +5,13 @@
 
 #include "toolkit/interp.h"
 
+// The named font of the tooltips' text.
+inline constexpr const char* TOOLTIP_FONT = "TooltipFont";
+
+// Creates TOOLTIP_FONT, once per interpreter before the first tooltip shows: "Yu Gothic UI"
+// at 9 points, or the next Japanese family of Windows that the system has.
+void create_tooltip_font(tk::Interp& tk);
+
 class TooltipHelper {
 public:
     // Binds pointer entry and exit of `widget`, replacing earlier bindings of those events.

@@ -2,6 +2,7 @@
 #include "document/data_file.h"
 #include "platform/file_copy.h"
 #include "platform/local_time.h"
+#include "platform/utf8_path.h"
 #include "support/activity_log.h"
 
 namespace document {
@@ -11,7 +12,7 @@ void backup_json(const std::filesystem::path& path) {
         const std::filesystem::path backup =
             path.parent_path() / ("music_data_backup_" + platform::local_time_text("%Y%m%d_%H%M%S") + ".json");
         platform::copy_file_keeping_times(path, backup);
-        support::log("[INFO] backup created: " + backup.string());
+        support::log("[INFO] backup created: " + platform::utf8_from_path(backup));
     } catch (const std::exception& error) {
         support::log(std::string("[ERROR] backup failed: ") + error.what());
     } catch (...) {

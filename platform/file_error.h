@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8_path.h"
+
 namespace platform {
 
 class FileError : public std::runtime_error {
@@ -12,12 +14,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "{system text}: {path}", the form every file error takes.
+// "{system text}: {path}", the form every file error takes. `error_number` is the
+// system's number for the error: errno on POSIX, GetLastError() on Windows.
 [[noreturn]] void throw_file_error(int error_number, const std::filesystem::path& path);
 
 // The same with a reason of our own where the system has none, such as "not a regular file".
 [[noreturn]] inline void throw_file_error(std::string_view reason, const std::filesystem::path& path) {
-    throw FileError(std::string(reason) + ": " + path.string());
+    throw FileError(std::string(reason) + ": " + utf8_from_path(path));
 }
 
 }  // namespace platform

@@ -48,6 +48,9 @@ WINDOWS_DEPS_PACKAGES=(
     # Source builds: native tclsh for Tcl's and Tk's install scripts, a native compiler
     # and Python for ICU's configure, CMake for the smoke test.
     make gcc g++ tcl8.6 python3 cmake
+    # The editor's cross build (scripts/build-windows): Ninja and googletest's sources;
+    # its tests (scripts/test-windows): keystrokes, screenshots and Japanese fonts for wine.
+    ninja-build googletest xdotool imagemagick fonts-noto-cjk
 )
 
 # windows_deps_prefix NAME: cache folder of tcl, tk, icu or tkdnd.

@@ -4,6 +4,7 @@
 #include "platform/file_read.h"
 #include "platform/file_save.h"
 #include "platform/line_break.h"
+#include "platform/utf8_path.h"
 #include "support/activity_log.h"
 #include "support/program_files.h"
 
@@ -34,7 +35,7 @@ void save_config(const json::Value& cfg) {
 void remember_last_json(const std::filesystem::path& path) {
     json::Value cfg = load_config();
     if (!cfg.is_object()) cfg = json::Object();
-    cfg.as_object().set("last_json", json::Value(path.string()));
+    cfg.as_object().set("last_json", json::Value(platform::utf8_from_path(path)));
     save_config(cfg);
 }
 
@@ -43,7 +44,7 @@ std::optional<std::filesystem::path> remembered_last_json() {
     if (!cfg.is_object()) return std::nullopt;
     const json::Value* last = cfg.as_object().find("last_json");
     if (!last || !last->is_string() || last->as_string().empty()) return std::nullopt;
-    return std::filesystem::path(last->as_string());
+    return platform::path_from_utf8(last->as_string());
 }
 
 }  // namespace support

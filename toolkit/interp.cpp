@@ -7,6 +7,8 @@
 #include <iostream>
 #include <mutex>
 
+#include "platform/script_library.h"
+#include "platform/utf8_path.h"
 #include "toolkit/tcl_text.h"
 
 namespace tk {
@@ -77,6 +79,10 @@ Interp::Interp() {
     // File names and window titles are UTF-8 whatever the process's locale says;
     // otherwise Tcl would read a Japanese file name from the file dialog as Latin-1.
     Tcl_SetSystemEncoding(interp_, "utf-8");
+    // A script library shipped beside the program, where Tcl would not look for it.
+    if (const auto library = platform::bundled_tcl_library()) {
+        set_variable("tcl_library", Obj(platform::utf8_from_path(*library)));
+    }
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
         const std::string message = text_of(Tcl_GetObjResult(interp_));
         Tcl_DeleteInterp(interp_);
@@ -215,6 +221,8 @@ void Interp::run_events_for(int ms) {
             Tcl_Sleep(1);
         }
     }
+    // A timer that came due behind slow window events (wine's, for one) still runs.
+    run_pending_events();
 }
 
 void Interp::run_pending_events() {

@@ -92,7 +92,8 @@ public:
 
     // Runs the event loop until the main window is destroyed.
     void main_loop();
-    // Handles pending events and timers for about `ms` milliseconds (used by tests).
+    // Handles pending events and timers for about `ms` milliseconds, then whatever is
+    // ready by then (used by tests).
     void run_events_for(int ms);
     // Handles every event that is ready now, without waiting.
     void run_pending_events();

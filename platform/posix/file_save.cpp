@@ -7,23 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <random>
 #include <string>
 
 #include "platform/file_error.h"
 #include "platform/posix/regular_file.h"
+#include "platform/temporary_name.h"
 
 namespace platform {
 namespace {
 
 constexpr int MAX_LINK_HOPS = 40;
-constexpr std::size_t NAME_PREFIX_BYTES = 200;
-constexpr std::size_t RANDOM_CHARACTERS = 6;
-constexpr std::string_view TEMPORARY_SUFFIX = ".saving";
-constexpr std::string_view RANDOM_ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int NAME_ATTEMPTS = 100;
 
 mode_t current_umask() {
     const mode_t mask = ::umask(0);
@@ -62,38 +56,12 @@ void sync_folder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
-// "." + the file name cut to NAME_PREFIX_BYTES at the start of a character + ".": what
-// every temporary name of this target begins with.
-std::string temporary_name_start(const std::string& file_name) {
-    std::size_t length = std::min(file_name.size(), NAME_PREFIX_BYTES);
-    while (length > 0 && length < file_name.size() && (static_cast<unsigned char>(file_name[length]) & 0xC0) == 0x80) {
-        --length;  // a continuation byte: the cut would split a character
-    }
-    std::string start = ".";
-    start.append(file_name, 0, length);
-    start += '.';
-    return start;
-}
-
-bool is_temporary_name(std::string_view name, std::string_view start) {
-    if (name.size() != start.size() + RANDOM_CHARACTERS + TEMPORARY_SUFFIX.size()) return false;
-    if (!name.starts_with(start) || !name.ends_with(TEMPORARY_SUFFIX)) return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()),
-                       name.end() - static_cast<std::ptrdiff_t>(TEMPORARY_SUFFIX.size()),
-                       [](char c) { return RANDOM_ALPHABET.find(c) != std::string_view::npos; });
-}
-
 // Tries fresh temporary names until `attempt` takes one. `attempt` returns 0, or the
 // errno of its failure: EEXIST for a name that is taken, which moves on to the next one.
 template <class Attempt>
 int with_free_temporary_name(const std::filesystem::path& folder, const std::string& start, Attempt attempt) {
-    std::random_device device;
-    std::uniform_int_distribution<std::size_t> pick(0, RANDOM_ALPHABET.size() - 1);
-    for (int i = 0; i < NAME_ATTEMPTS; ++i) {
-        std::string name = start;
-        for (std::size_t c = 0; c < RANDOM_CHARACTERS; ++c) name += RANDOM_ALPHABET[pick(device)];
-        name += TEMPORARY_SUFFIX;
-        const int error = attempt((folder / name).string());
+    for (int i = 0; i < TEMPORARY_NAME_ATTEMPTS; ++i) {
+        const int error = attempt((folder / random_temporary_name(start)).string());
         if (error != EEXIST) return error;
     }
     return EEXIST;

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "json/text.h"
+#include "platform/line_break.h"
+#include "platform/utf8_path.h"
+#include "temp_folder.h"
 #include "toolkit/dialogs.h"
 
 struct FakeDialogs : tk::Dialogs {
@@ -68,8 +72,7 @@ private:
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/editor_gui_XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = make_temp_folder("editor_gui");
     }
     void TearDown() override {
         app.reset();
@@ -107,9 +110,18 @@ protected:
         std::vector<std::string> out;
         std::istringstream in(read_file(dir / "app.log"));
         for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();  // the CR of a CR LF line end
             out.push_back(line.size() > 20 ? line.substr(20) : line);
         }
         return out;
+    }
+    // `path` as a JSON string, as the settings file holds it.
+    static std::string json_text(const std::filesystem::path& path) {
+        return json::serialize_one_line(json::Value(platform::utf8_from_path(path)));
+    }
+    // The settings file that remembers only `path`, with the platform's line ends.
+    static std::string last_json_settings(const std::filesystem::path& path) {
+        return platform::to_platform_line_endings("{\n  \"last_json\": " + json_text(path) + "\n}");
     }
     std::size_t count_messages(const std::string& prefix) const {
         std::size_t n = 0;

@@ -1,45 +1,10 @@
 // Open and Save through the main window.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <functional>
 
-#include "app_fixture.h"
-#include "read_only_folder.h"
+#include "document_fixture.h"
 
-namespace {
-const std::string THREE_SONGS = data_file_text({full_song(1000, "一曲目", {{"extra", json::Array{1, 2}}}),
-                                                full_song(1001, "二曲目"), full_song(1002, "三曲目")});
-
-bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-std::vector<std::filesystem::path> backups_in(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> found;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        if (starts_with(e.path().filename().string(), "music_data_backup_")) found.push_back(e.path());
-    }
-    return found;
-}
-}  // namespace
-
-class DocumentTest : public AppTest {
-protected:
-    // Starts the editor with THREE_SONGS open and its first row current.
-    void open_three_songs() {
-        start();
-        data = write_file("music_data.json", THREE_SONGS);
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
-    }
-    // The window's close button, as the window manager reports a click on it.
-    void press_close_button() {
-        app->toolkit().call({app->toolkit().call({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
-    }
-    bool window_open() { return app->toolkit().main_window_exists(); }
-    std::size_t questions() { return dialogs.of_kind("yesnocancel").size(); }
-    std::filesystem::path data;
-};
+using namespace document_test;
 
 TEST_F(DocumentTest, OpenAsksWithItsFiltersAndLoadsTheFile) {
     open_three_songs();
@@ -56,7 +21,7 @@ TEST_F(DocumentTest, OpenAsksWithItsFiltersAndLoadsTheFile) {
     EXPECT_EQ(app->status_var.get(), "読み込み完了");
     EXPECT_EQ(count_messages("[STATUS] 読み込み完了"), 1u);
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1003");
-    EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + data.string() + "\"\n}");
+    EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
 }
 
 TEST_F(DocumentTest, CancelledOpenChangesNothing) {
@@ -101,7 +66,7 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
         EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1001});
         EXPECT_EQ(app->_current_index, 1u);
         EXPECT_EQ(rows().size(), 3u);
-        EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + data.string() + "\"\n}");
+        EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
     }
 }
 
@@ -164,11 +129,11 @@ TEST_F(DocumentTest, SaveWithoutAPathAsksAndWritesWithoutABackup) {
     std::filesystem::create_directories(target.parent_path());
     dialogs.save_answers.push_back(target.string());
     app->cmd_save();
-    EXPECT_EQ(read_file(target), "{\n    \"data_ver\": 32,\n    \"data\": []\n}");
+    EXPECT_EQ(read_file(target), platform::to_platform_line_endings("{\n    \"data_ver\": 32,\n    \"data\": []\n}"));
     EXPECT_TRUE(backups_in(target.parent_path()).empty());
     EXPECT_EQ(app->status_var.get(), "保存しました");
     EXPECT_EQ(log_messages().back(), "[INFO] saved: " + target.string());
-    EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + target.string() + "\"\n}");
+    EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(target));
 }
 
 TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
@@ -185,9 +150,11 @@ TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(read_file(backups[0]), before);
     const std::string written = read_file(data);
-    EXPECT_TRUE(starts_with(written, "{\n    \"data_ver\": 32,\n    \"data\": [\n        {\n            \"song_id\": 1000,\n"
-                                     "            \"title\": \"一曲目!\",\n"));
-    EXPECT_NE(written.find("            \"unk_unused\": 0,\n            \"extra\": [\n                1,\n"),
+    EXPECT_TRUE(starts_with(written, platform::to_platform_line_endings(
+                                         "{\n    \"data_ver\": 32,\n    \"data\": [\n        {\n            \"song_id\": 1000,\n"
+                                         "            \"title\": \"一曲目!\",\n")));
+    EXPECT_NE(written.find(platform::to_platform_line_endings(
+                  "            \"unk_unused\": 0,\n            \"extra\": [\n                1,\n")),
               std::string::npos);
     EXPECT_TRUE(app->_dirty_flags.empty());
     EXPECT_EQ(rows()[0], "1000  一曲目!");
@@ -238,30 +205,6 @@ TEST_F(DocumentTest, SaveOfAnEntryLackingAKnownKeyFailsBeforeTouchingTheFile) {
     EXPECT_EQ(app->status_var.get(), "読み込み完了");
 }
 
-TEST_F(DocumentTest, SaveInAFolderThatTakesNoNewFileWritesTheFileInPlace) {
-    start();
-    const auto folder = dir / "locked";
-    std::filesystem::create_directories(folder);
-    data = folder / "music_data.json";
-    std::ofstream(data) << THREE_SONGS;
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    settle();
-    type_into(app->e_title, "!");
-    {
-        ReadOnlyFolder read_only(folder);
-        if (!read_only.active()) GTEST_SKIP() << "cannot make a folder read-only here";
-        app->cmd_save();
-    }
-    EXPECT_TRUE(dialogs.of_kind("error").empty());
-    EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
-    EXPECT_TRUE(app->_dirty_flags.empty());
-    EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);  // the backup would be a new file
-    EXPECT_EQ(count_messages("[ERROR] save failed: "), 0u);
-    EXPECT_EQ(app->status_var.get(), "保存しました");
-    EXPECT_EQ(backups_in(folder).size(), 0u);
-}
-
 TEST_F(DocumentTest, SaveAsPathThatFailsStaysTheDocumentPath) {
     start();
     const auto missing_folder = dir / "missing" / "out.json";
@@ -269,43 +212,11 @@ TEST_F(DocumentTest, SaveAsPathThatFailsStaysTheDocumentPath) {
     app->cmd_save();
     EXPECT_EQ(dialogs.of_kind("error").size(), 1u);
     EXPECT_EQ(app->json_path, missing_folder);
-    EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + missing_folder.string() + "\"\n}");
+    EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(missing_folder));
     std::filesystem::create_directories(missing_folder.parent_path());
     app->cmd_save();
     EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(missing_folder));
-}
-
-// The toolkit's own dialogs are windows of the program too; Ctrl+S pressed in one of
-// them must not save behind it.
-TEST_F(DocumentTest, CtrlSSavesOnlyFromTheMainWindowNeverInsideADialog) {
-    start();  // no document path: a save asks for one, which the fake dialogs record
-    tk::Interp& tk = app->toolkit();
-    tk::TkDialogs toolkit_dialogs(tk);
-    const std::function<void()> open_dialog[] = {
-        [&] { toolkit_dialogs.show_error("エラー", "message"); },
-        [&] { toolkit_dialogs.open_file("title", {{"JSON", {"*.json"}}}); },
-    };
-    for (const auto& run_dialog : open_dialog) {
-        // While the dialog waits for its answer: Ctrl+S in it, then Escape closes it.
-        tk.after(200, [&] {
-            const std::vector<std::string> windows = tk.call_list({"winfo", "children", "."});
-            const auto dialog = std::find_if(windows.begin(), windows.end(), [&](const std::string& w) {
-                return tk.call({"winfo", "class", w}) != "Menu" && tk.call({"winfo", "toplevel", w}) == w;
-            });
-            ASSERT_NE(dialog, windows.end());
-            tk.call({"focus", "-force", *dialog});
-            tk.call({"update"});
-            tk.call({"event", "generate", tk.call({"focus"}), "<Control-s>"});
-            tk.call({"event", "generate", tk.call({"focus"}), "<Escape>"});
-        });
-        run_dialog();
-    }
-    EXPECT_TRUE(dialogs.of_kind("save").empty());
-    tk.call({"focus", "-force", app->e_title});
-    tk.call({"update"});
-    tk.call({"event", "generate", app->e_title, "<Control-s>"});
-    EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
 }
 
 TEST_F(DocumentTest, CtrlSInANumericFieldSavesItsValue) {

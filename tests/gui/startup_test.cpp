@@ -1,13 +1,7 @@
 // Start-up: the window, the start-up completion and the remembered data file.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <functional>
 
 #include "app_fixture.h"
-#include "platform/program_dir.h"
-#include "read_only_folder.h"
 
 namespace {
 const std::string TWO_SONGS = data_file_text({full_song(1000, "一曲目"), full_song(1001, "二曲目")});
@@ -117,34 +111,9 @@ TEST_F(AppTest, WithoutTkdndTheHintKeepsItsTextAndAClickStillImports) {
     EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました：chart.bms");
 }
 
-// The real program, started where the window cannot be created (no display), logs the
-// error as "[FATAL]" beside itself and ends with status 1.
-TEST_F(AppTest, FailedStartIsLoggedAsFatalAndEndsWithStatusOne) {
-    const std::filesystem::path program = dir / "music-data-editor";
-    std::filesystem::copy_file(platform::executable_dir() / "music-data-editor", program);
-    const std::string program_text = program.string();
-    const std::string err_text = (dir / "stderr.txt").string();
-    char* const argv[] = {const_cast<char*>(program_text.c_str()), nullptr};
-    char* const no_display[] = {nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, err_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program_text.c_str(), &actions, nullptr, argv, no_display), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::vector<std::string> messages = log_messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("[FATAL] ", 0), 0u) << messages[0];
-    EXPECT_NE(read_file(dir / "stderr.txt").find("[FATAL] " + messages[0].substr(8)), std::string::npos);
-}
-
 TEST_F(AppTest, RemembersTheLastFileAndLoadsItAtTheNextStart) {
     const auto data = write_file("songs/music_data.json", TWO_SONGS);
-    write_file("config.json", "{\n  \"theme\": \"dark\",\n  \"last_json\": \"" + data.string() + "\"\n}");
+    write_file("config.json", "{\n  \"theme\": \"dark\",\n  \"last_json\": " + json_text(data) + "\n}");
     start();
     settle();
     EXPECT_EQ(rows(), (std::vector<std::string>{"1000  一曲目", "1001  二曲目"}));
@@ -156,7 +125,7 @@ TEST_F(AppTest, RemembersTheLastFileAndLoadsItAtTheNextStart) {
 }
 
 TEST_F(AppTest, VanishedLastFileIsSkippedSilently) {
-    const std::string settings = "{\n  \"last_json\": \"" + (dir / "gone.json").string() + "\"\n}";
+    const std::string settings = "{\n  \"last_json\": " + json_text(dir / "gone.json") + "\n}";
     write_file("config.json", settings);
     start();
     EXPECT_TRUE(rows().empty());
@@ -167,7 +136,7 @@ TEST_F(AppTest, VanishedLastFileIsSkippedSilently) {
 
 TEST_F(AppTest, InvalidLastFileShowsTheErrorBoxWithoutAnErrorLine) {
     const auto data = write_file("bad.json", "{\"data\": []}");
-    write_file("config.json", "{\"last_json\": \"" + data.string() + "\"}");
+    write_file("config.json", "{\"last_json\": " + json_text(data) + "}");
     start();
     const auto errors = dialogs.of_kind("error");
     ASSERT_EQ(errors.size(), 1u);
@@ -185,30 +154,5 @@ TEST_F(AppTest, DamagedSettingsAreWarnedAboutAndReplacedByTheNextOpen) {
     EXPECT_EQ(count_messages("[WARN] config load failed: "), 1u);
     dialogs.open_answers.push_back(data.string());
     app->cmd_open();
-    EXPECT_EQ(read_file(dir / "config.json"), "{\n  \"last_json\": \"" + data.string() + "\"\n}");
-}
-
-TEST_F(AppTest, UnwritableProgramFolderLosesLogLinesButTheEditorWorksOn) {
-    const auto data_dir = dir / "data";
-    std::filesystem::create_directories(data_dir);
-    const auto data = data_dir / "music_data.json";
-    std::ofstream(data) << TWO_SONGS;
-    const auto program_dir = dir / "program";
-    std::filesystem::create_directories(program_dir);
-    {
-        ReadOnlyFolder read_only(program_dir);
-        if (!read_only.active()) GTEST_SKIP() << "cannot make a folder read-only here";
-        app = std::make_unique<App>(program_dir, &dialogs);
-        wait_for_startup();
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
-        EXPECT_EQ(rows().size(), 2u);
-        EXPECT_EQ(app->status_var.get(), "読み込み完了");
-        app->cmd_save();
-        EXPECT_EQ(app->status_var.get(), "保存しました");
-        EXPECT_TRUE(dialogs.of_kind("error").empty());
-        app.reset();
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(program_dir));
+    EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
 }

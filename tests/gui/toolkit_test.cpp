@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/utf8_path.h"
+#include "temp_folder.h"
 #include "toolkit/interp.h"
 #include "toolkit/text_value.h"
 
@@ -86,12 +88,13 @@ TEST(Toolkit, ErrorsEscapingBindingsAreReportedInTheBackground) {
 }
 
 TEST(Toolkit, FileNamesAreUtf8WhateverTheLocale) {
-    char pattern[] = "/tmp/toolkit_names_XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
+    const std::filesystem::path dir = make_temp_folder("toolkit_names");
     const std::filesystem::path file = dir / "曲データ 🎵.json";
     std::ofstream(file) << "{}";
     tk::Interp tk;
-    EXPECT_EQ(tk.call({"file", "exists", file.string()}), "1");
-    EXPECT_EQ(tk.call_list({"glob", "-directory", dir.string(), "*.json"}), std::vector<std::string>{file.string()});
+    EXPECT_EQ(tk.call({"file", "exists", platform::utf8_from_path(file)}), "1");
+    const std::vector<std::string> found = tk.call_list({"glob", "-directory", platform::utf8_from_path(dir), "*.json"});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(platform::path_from_utf8(found[0]), file);  // Tcl may join with "/" where Windows writes "\"
     std::filesystem::remove_all(dir);
 }

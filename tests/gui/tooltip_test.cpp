@@ -42,7 +42,9 @@ protected:
 
 TEST_F(TooltipTest, TooltipsAppearOnlyAfterTheStartUpCompletion) {
     app = std::make_unique<App>(dir, &dialogs);
-    tk().call({"update"});
+    // Lays the window out without running timers: a window that takes long to appear
+    // (under wine) must not let the start-up completion run before the check.
+    tk().call({"update", "idletasks"});
     tk().call({"event", "generate", app->btn_new, "<Enter>"});
     EXPECT_FALSE(tip_shown(app->btn_new));
     wait_for_startup();

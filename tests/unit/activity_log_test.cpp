@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/line_break.h"
 #include "program_dir_test.h"
 #include "support/program_files.h"
 
@@ -48,9 +49,9 @@ protected:
 TEST_F(ActivityLog, AppendsTimeStampedLines) {
     support::log("[INFO] App started");
     support::log("[STATUS] 保存しました");
-    const std::regex expected(
-        "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} \\[INFO\\] App started\n"
-        "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} \\[STATUS\\] 保存しました\n");
+    const std::string line_break(platform::LINE_BREAK);
+    const std::regex expected("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} \\[INFO\\] App started" + line_break +
+                              "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} \\[STATUS\\] 保存しました" + line_break);
     EXPECT_TRUE(std::regex_match(read_all(log_path()), expected)) << read_all(log_path());
 }
 
@@ -58,7 +59,8 @@ TEST_F(ActivityLog, LineFeedInsideMessageSpansLines) {
     support::log("[ERROR] open failed: first\nsecond");
     const std::string text = read_all(log_path());
     EXPECT_EQ(support::count_log_lines(text), 2u);
-    EXPECT_EQ(text.substr(text.size() - 7), "second\n");
+    const std::string last_line = "second" + std::string(platform::LINE_BREAK);
+    EXPECT_EQ(text.substr(text.size() - last_line.size()), last_line);
 }
 
 TEST_F(ActivityLog, MessageThatUtf8CannotEncodeIsLost) {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "file_error_text.h"
+#include "platform/line_break.h"
 #include "program_dir_test.h"
 
 namespace {
@@ -88,7 +90,7 @@ TEST_F(BmsHeaderFiles, MissingFileIsLoggedAndGivesNothing) {
     const chart::BmsHeader header = chart::parse_bms_header(dir_ / "missing.bms");
     EXPECT_FALSE(header.title || header.genre || header.artist);
     const std::string expected =
-        " [WARN] BMS parse failed: No such file or directory: " + (dir_ / "missing.bms").string() + "\n";
+        " [WARN] BMS parse failed: " + missing_file_error(dir_ / "missing.bms") + std::string(platform::LINE_BREAK);
     EXPECT_NE(log_text().find(expected), std::string::npos) << log_text();
 }
 

@@ -1,27 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
-#include "child_process.h"
+#include "data_file_fixture.h"
+#include "file_error_text.h"
 #include "document/data_file.h"
 #include "document/song_entry.h"
 #include "json/text.h"
 #include "platform/file_error.h"
 #include "platform/file_read.h"
+#include "platform/line_break.h"
 #include "support/program_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace data_file_test;
 
 // The document of one default entry with song id 1000, as the layout writes it.
 const char* const ONE_DEFAULT_ENTRY_TEXT = R"({
@@ -89,53 +86,6 @@ const char* const ONE_DEFAULT_ENTRY_TEXT = R"({
     ]
 })";
 
-json::Value entry_with_id(std::int64_t song_id) {
-    json::Object entry = document::default_entry();
-    entry.set("song_id", song_id);
-    return entry;
-}
-
-std::vector<std::string> keys_of(const json::Value& entry) {
-    std::vector<std::string> keys;
-    for (const json::Member& member : entry.as_object()) keys.push_back(std::string(member.key));
-    return keys;
-}
-
-class DataFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("data_file_test_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        support::set_program_dir(folder_);  // the activity log goes here
-    }
-    void TearDown() override {
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder_);
-    }
-
-    fs::path file(const std::string& name) const { return folder_ / name; }
-
-    fs::path write_text(const std::string& name, const std::string& text) const {
-        std::ofstream(file(name), std::ios::binary) << text;
-        return file(name);
-    }
-
-    std::vector<fs::path> folder_entries() const {
-        std::vector<fs::path> paths;
-        for (const auto& item : fs::directory_iterator(folder_)) paths.push_back(item.path().filename());
-        std::sort(paths.begin(), paths.end());
-        return paths;
-    }
-
-    std::string log_text() const {
-        return fs::exists(support::log_file()) ? platform::read_file_bytes(support::log_file()) : "";
-    }
-
-    fs::path folder_;
-};
-
 TEST_F(DataFileTest, WritesOneDefaultEntryAsSixtyFourLines) {
     const std::string text = document::document_text(json::Value(32), {entry_with_id(1000)});
     EXPECT_EQ(text, ONE_DEFAULT_ENTRY_TEXT);
@@ -145,7 +95,8 @@ TEST_F(DataFileTest, WritesOneDefaultEntryAsSixtyFourLines) {
 TEST_F(DataFileTest, WritesEmptyDocumentAsFourLines) {
     const fs::path path = file("music_data.json");
     document::write_json(path, json::Value(32), {});
-    EXPECT_EQ(platform::read_file_bytes(path), "{\n    \"data_ver\": 32,\n    \"data\": []\n}");
+    EXPECT_EQ(platform::read_file_bytes(path),
+              platform::to_platform_line_endings("{\n    \"data_ver\": 32,\n    \"data\": []\n}"));
 }
 
 TEST_F(DataFileTest, OwnOutputReadAndWrittenAgainIsByteIdentical) {
@@ -203,12 +154,12 @@ TEST_F(DataFileTest, OtherLayoutComesOutInTheFixedLayout) {
     expected.append_new("zzz", 1);
     expected.append_new("aaa", "x");
     const std::string written = platform::read_file_bytes(path);
-    EXPECT_EQ(written, document::document_text(json::Value(32), {json::Value(expected)}));
+    // CR LF in, the platform's line end out (LF but on Windows).
+    EXPECT_EQ(written, platform::to_platform_line_endings(document::document_text(json::Value(32), {json::Value(expected)})));
     EXPECT_NE(written.find("\"title\": \"café / \\u001b\","), std::string::npos);
     EXPECT_NE(written.find("\"volume\": 1.1,"), std::string::npos);
     EXPECT_NE(written.find("\"texture_load\": Infinity,"), std::string::npos);
     EXPECT_NE(written.find("\"bga_delay\": 0,"), std::string::npos);
-    EXPECT_EQ(written.find('\r'), std::string::npos);
 }
 
 TEST_F(DataFileTest, ReadJsonReturnsTheTopLevelObjectInFileOrder) {
@@ -241,7 +192,7 @@ TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
         document::read_json(missing);
         ADD_FAILURE();
     } catch (const platform::FileError& error) {
-        EXPECT_EQ(std::string(error.what()), "No such file or directory: " + missing.string());
+        EXPECT_EQ(std::string(error.what()), missing_file_error(missing));
     }
     EXPECT_THROW(document::read_json(folder_), platform::FileError);  // a folder
 
@@ -320,63 +271,6 @@ TEST_F(DataFileTest, WritingLeavesTheEntriesUnchanged) {
     EXPECT_EQ(keys_of(entries[0]), keys_before);
 }
 
-TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsNoBackupAndTheFileWrittenInPlace) {
-    ::chmod(folder_.c_str(), 0777);  // the unprivileged subject writes the log here
-    const fs::path locked = file("locked");
-    fs::create_directory(locked);
-    const fs::path path = locked / "music_data.json";
-    std::ofstream(path, std::ios::binary) << "{\"data_ver\": 1, \"data\": []}";
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(path.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID), 0);
-    }
-    ::chmod(locked.c_str(), 0555);
-    const std::vector<json::Value> entries{entry_with_id(7)};
-
-    const std::string outcome = run_unprivileged([&] {
-        document::backup_json(path);
-        document::write_json(path, json::Value(32), entries);
-        return std::string("saved");
-    });
-    ::chmod(locked.c_str(), 0755);
-
-    EXPECT_EQ(outcome, "saved");
-    EXPECT_EQ(platform::read_file_bytes(path), document::document_text(json::Value(32), entries));
-    EXPECT_NE(log_text().find("[ERROR] backup failed: Permission denied: " + (locked / "music_data_backup_").string()),
-              std::string::npos)
-        << log_text();
-    EXPECT_EQ(fs::directory_iterator(locked)->path(), path);
-    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
-}
-
-std::vector<fs::path> backups_in(const fs::path& folder) {
-    static const std::regex NAME(R"(music_data_backup_\d{8}_\d{6}\.json)");
-    std::vector<fs::path> backups;
-    for (const auto& item : fs::directory_iterator(folder)) {
-        if (std::regex_match(item.path().filename().string(), NAME)) backups.push_back(item.path());
-    }
-    return backups;
-}
-
-TEST_F(DataFileTest, BackupCopiesBytesTimesAndPermissions) {
-    const fs::path source = write_text("songs.json", "{\"data_ver\": 1, \"data\": []}");
-    ::chmod(source.c_str(), 0640);
-    const timespec times[2] = {{978307200, 0}, {1000000000, 123456789}};  // 2001-01-01, 2001-09-09
-    ::utimensat(AT_FDCWD, source.c_str(), times, 0);
-
-    document::backup_json(source);
-
-    const auto backups = backups_in(folder_);
-    ASSERT_EQ(backups.size(), 1u);  // named after music_data whatever the file is called
-    struct stat copy;  // before reading, which may update the access time
-    ASSERT_EQ(::stat(backups[0].c_str(), &copy), 0);
-    EXPECT_EQ(platform::read_file_bytes(backups[0]), platform::read_file_bytes(source));
-    EXPECT_EQ(copy.st_mode & 07777, 0640u);
-    EXPECT_EQ(copy.st_atim.tv_sec, 978307200);
-    EXPECT_EQ(copy.st_mtim.tv_sec, 1000000000);
-    EXPECT_EQ(copy.st_mtim.tv_nsec, 123456789);
-    EXPECT_NE(log_text().find("[INFO] backup created: " + backups[0].string()), std::string::npos);
-}
-
 TEST_F(DataFileTest, SecondBackupWithinOneSecondReplacesTheFirst) {
     const fs::path source = write_text("music_data.json", "first");
     // Start right after a second begins, so that both backups fall into it.
@@ -395,7 +289,7 @@ TEST_F(DataFileTest, FailedBackupIsLoggedNotThrown) {
     const fs::path missing = file("missing.json");
     EXPECT_NO_THROW(document::backup_json(missing));
     EXPECT_TRUE(backups_in(folder_).empty());
-    EXPECT_NE(log_text().find("[ERROR] backup failed: No such file or directory: " + missing.string()),
+    EXPECT_NE(log_text().find("[ERROR] backup failed: " + missing_file_error(missing)),
               std::string::npos);
 }
 

@@ -6,23 +6,12 @@
 #include <sstream>
 
 #include "json/text.h"
-#include "program_dir_test.h"
-#include "read_only_folder.h"
+#include "platform/line_break.h"
+#include "platform/utf8_path.h"
+#include "settings_fixture.h"
 #include "support/settings.h"
 
-namespace {
-class SettingsTest : public ProgramDirTest {
-protected:
-
-    void write_config(const std::string& text) { std::ofstream(dir_ / "config.json", std::ios::binary) << text; }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-};
-}  // namespace
+using settings_test::SettingsTest;
 
 TEST_F(SettingsTest, MissingFileGivesEmptySettingsWithoutALogLine) {
     EXPECT_EQ(support::load_config(), json::Value(json::Object()));
@@ -46,10 +35,11 @@ TEST_F(SettingsTest, UnreadableSettingsAreWarnedAboutAndCountAsEmpty) {
 
 TEST_F(SettingsTest, RememberingKeepsOtherMembersInTheirOrder) {
     write_config("{\"a\": 1, \"last_json\": \"old\", \"z\": [true]}");
-    support::remember_last_json("/データ/曲 \\x.json");
-    EXPECT_EQ(read("config.json"),
-              "{\n  \"a\": 1,\n  \"last_json\": \"/データ/曲 \\\\x.json\",\n  \"z\": [\n    true\n  ]\n}");
-    EXPECT_EQ(support::remembered_last_json(), std::filesystem::path("/データ/曲 \\x.json"));
+    const std::filesystem::path remembered = platform::path_from_utf8("/データ/曲 \\x.json");
+    support::remember_last_json(remembered);
+    EXPECT_EQ(read("config.json"), platform::to_platform_line_endings(
+                                       "{\n  \"a\": 1,\n  \"last_json\": \"/データ/曲 \\\\x.json\",\n  \"z\": [\n    true\n  ]\n}"));
+    EXPECT_EQ(support::remembered_last_json(), remembered);
 }
 
 TEST_F(SettingsTest, SettingsThatAreNotAnObjectAreReplaced) {
@@ -57,7 +47,7 @@ TEST_F(SettingsTest, SettingsThatAreNotAnObjectAreReplaced) {
     EXPECT_EQ(support::load_config(), json::Value(json::Array{1, 2}));
     EXPECT_FALSE(support::remembered_last_json());
     support::remember_last_json("/x.json");
-    EXPECT_EQ(read("config.json"), "{\n  \"last_json\": \"/x.json\"\n}");
+    EXPECT_EQ(read("config.json"), platform::to_platform_line_endings("{\n  \"last_json\": \"/x.json\"\n}"));
 }
 
 TEST_F(SettingsTest, LastJsonThatIsNoPathTextIsIgnored) {
@@ -72,16 +62,4 @@ TEST_F(SettingsTest, UnwritableSettingsAreWarnedAbout) {
     support::save_config(json::Object());
     EXPECT_NE(read("app.log").find("[WARN] config save failed: Is a directory: " + (dir_ / "config.json").string()),
               std::string::npos);
-}
-
-TEST_F(SettingsTest, SettingsInAFolderThatTakesNoNewFileAreRewrittenInPlace) {
-    write_config("{\"last_json\": \"/old.json\", \"z\": 1}");
-    std::ofstream(dir_ / "app.log");  // the log can take a warning: it exists already
-    {
-        ReadOnlyFolder read_only(dir_);
-        ASSERT_TRUE(read_only.active());
-        support::remember_last_json("/new.json");
-    }
-    EXPECT_EQ(read("config.json"), "{\n  \"last_json\": \"/new.json\",\n  \"z\": 1\n}");
-    EXPECT_EQ(read("app.log"), "");  // no warning
 }

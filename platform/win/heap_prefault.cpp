@@ -1,0 +1,9 @@
+// Windows commits the heap's pages as it needs them; there is nothing to fault in ahead.
+#include "platform/heap_prefault.h"
+
+namespace platform {
+
+HeapPrefault::HeapPrefault() = default;
+void HeapPrefault::keep_up() {}
+
+}  // namespace platform

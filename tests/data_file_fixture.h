@@ -1,0 +1,76 @@
+#pragma once
+// The data file tests' folder, log and entries, shared by the tests of every platform
+// (data_file_test.cpp) and those of POSIX only (posix/data_file_posix_test.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "document/song_entry.h"
+#include "json/value.h"
+#include "platform/file_read.h"
+#include "support/program_files.h"
+#include "temp_folder.h"
+
+namespace data_file_test {
+
+namespace fs = std::filesystem;
+
+inline json::Value entry_with_id(std::int64_t song_id) {
+    json::Object entry = document::default_entry();
+    entry.set("song_id", song_id);
+    return entry;
+}
+
+inline std::vector<std::string> keys_of(const json::Value& entry) {
+    std::vector<std::string> keys;
+    for (const json::Member& member : entry.as_object()) keys.push_back(std::string(member.key));
+    return keys;
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = make_temp_folder("data_file_test");
+        support::set_program_dir(folder_);  // the activity log goes here
+    }
+    void TearDown() override {
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder_);
+    }
+
+    fs::path file(const std::string& name) const { return folder_ / name; }
+
+    fs::path write_text(const std::string& name, const std::string& text) const {
+        std::ofstream(file(name), std::ios::binary) << text;
+        return file(name);
+    }
+
+    std::vector<fs::path> folder_entries() const {
+        std::vector<fs::path> paths;
+        for (const auto& item : fs::directory_iterator(folder_)) paths.push_back(item.path().filename());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    std::string log_text() const {
+        return fs::exists(support::log_file()) ? platform::read_file_bytes(support::log_file()) : "";
+    }
+
+    fs::path folder_;
+};
+
+inline std::vector<fs::path> backups_in(const fs::path& folder) {
+    static const std::regex NAME(R"(music_data_backup_\d{8}_\d{6}\.json)");
+    std::vector<fs::path> backups;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        if (std::regex_match(item.path().filename().string(), NAME)) backups.push_back(item.path());
+    }
+    return backups;
+}
+
+}  // namespace data_file_test

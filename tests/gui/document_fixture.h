@@ -1,0 +1,44 @@
+#pragma once
+// The Open and Save tests' window with a document of three songs, shared by the tests of
+// every platform (document_commands_test.cpp) and those of POSIX only
+// (posix/document_commands_posix_test.cpp).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+
+namespace document_test {
+inline const std::string THREE_SONGS = data_file_text({full_song(1000, "一曲目", {{"extra", json::Array{1, 2}}}),
+                                                       full_song(1001, "二曲目"), full_song(1002, "三曲目")});
+
+inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+inline std::vector<std::filesystem::path> backups_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        if (starts_with(e.path().filename().string(), "music_data_backup_")) found.push_back(e.path());
+    }
+    return found;
+}
+
+class DocumentTest : public AppTest {
+protected:
+    // Starts the editor with THREE_SONGS open and its first row current.
+    void open_three_songs() {
+        start();
+        data = write_file("music_data.json", THREE_SONGS);
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+    }
+    // The window's close button, as the window manager reports a click on it.
+    void press_close_button() {
+        app->toolkit().call({app->toolkit().call({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
+    }
+    bool window_open() { return app->toolkit().main_window_exists(); }
+    std::size_t questions() { return dialogs.of_kind("yesnocancel").size(); }
+    std::filesystem::path data;
+};
+
+}  // namespace document_test
