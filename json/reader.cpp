@@ -76,8 +76,15 @@ std::uint64_t text_hash(std::string_view text) {
     return hash ^ (hash >> 32);
 }
 
+// Keys are short: those of 8 to 16 bytes, most of them, compare as two words that may
+// overlap, without a call.
 bool same_text(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8 && n <= 16) {
+        return load8(a.data()) == load8(b.data()) && load8(a.data() + n - 8) == load8(b.data() + n - 8);
+    }
+    return std::memcmp(a.data(), b.data(), n) == 0;
 }
 
 // One shared key per key text met during a parse, numbered in the order first met.

@@ -104,6 +104,14 @@ TEST(JsonParse, RepeatedKeysAmongSharedKeys) {
     EXPECT_EQ(object.members()[1].value, Value(5));
     EXPECT_EQ(object.members()[2].value, Value(4));
 
+    // Keys of one length that differ in a single byte anywhere stay apart.
+    const json::Object similar =
+        json::parse(R"({"texture_1_abc": 1, "texture_2_abc": 2, "texture_1_abd": 3, "texture_1_abc": 4})").as_object();
+    ASSERT_EQ(similar.size(), 3u);
+    EXPECT_EQ(similar.find("texture_1_abc")->as_int64(), 4);
+    EXPECT_EQ(similar.find("texture_2_abc")->as_int64(), 2);
+    EXPECT_EQ(similar.find("texture_1_abd")->as_int64(), 3);
+
     // The objects that repeat the keys of others keep their own members.
     const json::Object nested = json::parse(R"({"a": {"a": 1, "b": {"a": 2}}, "b": {"b": 3}})").as_object();
     EXPECT_EQ(nested.find("a")->as_object().size(), 2u);
