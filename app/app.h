@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "app/tooltip.h"
+#include "editing/list_rules.h"
 #include "json/value.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
 #include "toolkit/text_value.h"
 
 inline constexpr const char* APP_TITLE = "ぽるてりか";
-// The Tcl list behind the list box's rows: a rebuild replaces it in one step.
-inline constexpr const char* LIST_ROWS_VARIABLE = "::entry_list_rows";
 
 // Whether the window may use tkdnd. Only tests ask for `never`, to see the window as it
 // is where tkdnd is not installed.
@@ -67,6 +66,9 @@ public:
     // ---- entry list ----
     void refresh_list(bool preserve_selection = false);
     void update_next_id_label();
+    // Tells the list's caches that entry `index` changed, or, without an index, that
+    // entries were added, removed, reordered or replaced.
+    void _entries_changed(std::optional<std::size_t> index = std::nullopt);
 
     // ---- entry form ----
     void on_select();
@@ -141,7 +143,8 @@ public:
     void _add_tooltips();
     void _attach_tooltips();
     void _clear_list();
-    void _show_rows(const std::vector<tk::Obj>& rows);
+    void _show_rows(std::vector<tk::Obj> rows);
+    tk::Obj _list_font();
     // A form row: the label in `column`, the field in the `span` grid columns after it.
     std::string _add_labeled_entry(const std::string& parent, std::string_view label, int row, int width = 20,
                                    int column = 0, int span = 1);
@@ -162,5 +165,11 @@ public:
 
     std::vector<std::pair<std::string, std::unique_ptr<tk::TextValue>>> form_vars_;
     std::vector<std::pair<std::string, std::string>> form_entries_;  // key → entry field
+    // What the list keeps of each entry until it changes: the facts of the rules, and
+    // the text of the entry's row without the unsaved mark, as handed to the list box.
+    editing::EntryListCache list_cache_;
+    std::vector<std::optional<tk::Obj>> unmarked_rows_;
+    // The rows the list box holds, as they were handed to it.
+    std::vector<tk::Obj> shown_rows_;
     std::vector<std::unique_ptr<TooltipHelper>> tooltips_;
 };

@@ -57,6 +57,7 @@ void App::load_json(const std::filesystem::path& path) {
     json_path = path;
     data_ver = std::move(*document.find("data_ver"));
     entries = std::move(document.find("data")->as_array());
+    _entries_changed();
     _current_index.reset();
     _dirty_flags.clear();
     _document_changed = false;

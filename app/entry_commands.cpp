@@ -14,6 +14,7 @@ void App::cmd_new() {
     entry.set("song_id", json::Value(new_id));
     entries.emplace_back(std::move(entry));
     _document_changed = true;
+    _entries_changed(entries.size() - 1);
     refresh_list(true);
     for (std::size_t row = 0; row < filtered_indices.size(); ++row) {
         if (document::song_id_of(entries[filtered_indices[row]]) != new_id) continue;
@@ -37,7 +38,11 @@ void App::cmd_delete() {
     if (!dialogs->ask_yes_no("確認", question)) return;
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
     _document_changed = true;
+    _entries_changed();
     _current_index.reset();
+    // Rows that map into the shortened document must not outlive it, even when the
+    // rebuild below fails before it replaces them.
+    _clear_list();
     refresh_list();
     status("1曲を削除しました");
     update_next_id_label();
@@ -56,6 +61,7 @@ void App::cmd_sort_by_id() {
         _document_changed |= !std::is_sorted(keyed.begin(), keyed.end(), by_id);
         std::stable_sort(keyed.begin(), keyed.end(), by_id);
         for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
+        _entries_changed();
         _current_index.reset();
         refresh_list();
         status("song_idで並び替えました");

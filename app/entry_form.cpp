@@ -148,6 +148,7 @@ void App::auto_save_current(std::optional<std::size_t> idx) {
         const std::int64_t song_id = merged.find("song_id")->as_int64();
         if (!(stored.as_object() == merged)) _document_changed = true;
         stored = std::move(merged);
+        _entries_changed(*target);
         support::log("[AUTO] idx=" + std::to_string(*target) + " song_id=" + std::to_string(song_id) + " 自動一時保存");
         _show_form_problem(std::nullopt);
     } catch (const editing::FormError& e) {

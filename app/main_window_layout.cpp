@@ -66,7 +66,7 @@ void App::_build_main_area() {
     listbox = ".main.list.box";
     // The list keeps its selection when text is selected in a field (no export).
     tk_.call({"listbox", listbox, "-width", 16, "-selectmode", "browse", "-activestyle", "none", "-exportselection",
-              0, "-listvariable", LIST_ROWS_VARIABLE, "-yscrollcommand", tk::Obj::list({".main.list.scroll", "set"})});
+              0, "-font", _list_font(), "-yscrollcommand", tk::Obj::list({".main.list.scroll", "set"})});
     tk_.call({"ttk::scrollbar", ".main.list.scroll", "-orient", "vertical", "-command",
               tk::Obj::list({listbox, "yview"})});
     tk_.call({"pack", listbox, "-side", "left", "-fill", "both", "-expand", 1});

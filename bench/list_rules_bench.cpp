@@ -1,5 +1,7 @@
-// The work of one search keystroke in the entry list: filter, sort, and the text of every
-// row, on generated documents with Japanese titles and with ASCII titles.
+// The rules' work of one search keystroke in the entry list: filter, sort, and the row of
+// every kept entry with its song id for the mark, on generated documents with Japanese titles and with ASCII
+// titles; with what the list keeps from earlier keystrokes, and as the first search after
+// a load, which works out everything.
 #include <benchmark/benchmark.h>
 
 #include <set>
@@ -26,21 +28,28 @@ std::vector<json::Value> entries_for(const benchmark::State& state) {
 void search_keystroke(benchmark::State& state, const char* search_text, const char* mode) {
     const std::vector<json::Value> entries = entries_for(state);
     const std::set<std::int64_t> dirty = {1500, 2500};
+    const bool first_after_load = state.range(2) != 0;
+    editing::EntryListCache cache;
     std::size_t rows = 0;
     for (auto _ : state) {
-        std::vector<std::size_t> indices = editing::filter_entries(entries, editing::search_key(search_text));
-        editing::sort_indices(entries, indices, mode);
-        for (const std::size_t index : indices) benchmark::DoNotOptimize(editing::row_text(entries[index], dirty));
+        if (first_after_load) cache.forget_all();
+        std::vector<std::size_t> indices = cache.filter(entries, editing::search_key(search_text));
+        cache.sort(entries, indices, mode);
+        for (const std::size_t index : indices) {
+            benchmark::DoNotOptimize(dirty.contains(cache.row(entries, index).song_id));
+        }
         rows = indices.size();
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-// Arguments: entry count, ASCII titles (1) or Japanese ones (0).
+// Arguments: entry count, ASCII titles (1) or Japanese ones (0), first search after a
+// load (1) or a later keystroke (0).
 void document_sizes(benchmark::internal::Benchmark* bench) {
-    bench->ArgNames({"entries", "ascii"});
+    bench->ArgNames({"entries", "ascii", "first"});
     for (const long count : {10'000L, 100'000L})
-        for (const long ascii : {0L, 1L}) bench->Args({count, ascii});
+        for (const long ascii : {0L, 1L})
+            for (const long first : {0L, 1L}) bench->Args({count, ascii, first});
     bench->Unit(benchmark::kMillisecond);
 }
 

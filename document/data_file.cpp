@@ -123,14 +123,15 @@ private:
 
 }  // namespace
 
+json::Value parse_json_file(const std::filesystem::path& path) {
+    platform::InputFile file(path);
+    platform::HeapPrefault prefault;
+    return json::parse_utf8_pieces([&file](char* buffer, std::size_t capacity) { return file.read_some(buffer, capacity); },
+                                   [&prefault] { prefault.keep_up(); });
+}
+
 json::Object read_json(const std::filesystem::path& path) {
-    json::Value document;
-    {
-        const platform::FileView file(path);
-        json::check_utf8(file.bytes());
-        platform::HeapPrefault prefault;
-        document = json::parse(file.bytes(), [&prefault] { prefault.keep_up(); });
-    }
+    json::Value document = parse_json_file(path);
     if (!document.is_object()) throw std::runtime_error(INVALID_DOCUMENT_MESSAGE);
     json::Object& object = document.as_object();
     const json::Value* data = object.find("data");

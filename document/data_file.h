@@ -12,6 +12,10 @@ namespace document {
 inline constexpr const char* INVALID_DOCUMENT_MESSAGE =
     "JSONフォーマットが不正です（{data_ver, data: []} 必須）";
 
+// Reads, decodes (strict UTF-8) and parses a JSON file, a piece at a time. Throws
+// FileError, json::DecodeError or json::ParseError.
+json::Value parse_json_file(const std::filesystem::path& path);
+
 // Reads, decodes (strict UTF-8), parses and validates a data file and returns its
 // top-level object; only a regular file is read. Throws FileError, json::DecodeError,
 // json::ParseError, or std::runtime_error with INVALID_DOCUMENT_MESSAGE.

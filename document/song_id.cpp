@@ -22,9 +22,9 @@ std::int64_t song_id_of_double(double value) {
     return static_cast<std::int64_t>(truncated);
 }
 
-std::int64_t song_id_of_text(const std::string& text) {
+std::int64_t song_id_of_text(std::string_view text) {
     if (const auto number = support::parse_whole_number(support::trim_spaces(text))) return *number;
-    throw SongIdError("song_id を整数に変換できません: '" + text + "'");
+    throw SongIdError("song_id を整数に変換できません: '" + std::string(text) + "'");
 }
 
 }  // namespace

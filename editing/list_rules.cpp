@@ -74,10 +74,67 @@ void write_back(const std::vector<std::pair<Key, std::size_t>>& keyed, std::vect
     for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = keyed[i].second;
 }
 
-void sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, bool descending) {
+}  // namespace
+
+std::string search_key(std::string_view search_text) { return support::lower_case(support::trim_spaces(search_text)); }
+
+std::string match_text(const json::Object& entry) {
+    std::string text;
+    append_match_text(text, entry);
+    return text;
+}
+
+void EntryListCache::forget(std::size_t index) {
+    rows_.forget(index);
+    match_texts_.forget(index);
+    titles_.forget(index);
+    artists_.forget(index);
+}
+
+void EntryListCache::forget_all() {
+    rows_.forget_all();
+    match_texts_.forget_all();
+    titles_.forget_all();
+    artists_.forget_all();
+}
+
+std::vector<std::size_t> EntryListCache::filter(const std::vector<json::Value>& entries, std::string_view key) {
+    std::vector<std::size_t> kept;
+    kept.reserve(entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const json::Object& entry = entry_object(entries, index);
+        if (!key.empty()) {
+            const std::string& text =
+                match_texts_.get(entries.size(), index, [&] { return support::lower_case(match_text(entry)); });
+            if (!contains_characters(text, key)) continue;
+        }
+        kept.push_back(index);
+    }
+    return kept;
+}
+
+void EntryListCache::sort(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
+                          std::string_view mode) {
+    const bool descending = mode.ends_with("_desc");
+    if (mode.starts_with("song_id"))
+        sort_by_song_id(entries, indices, descending);
+    else if (mode.starts_with("title"))
+        sort_by_text(entries, indices, titles_, "title", descending);
+    else if (mode.starts_with("artist"))
+        sort_by_text(entries, indices, artists_, "artist", descending);
+}
+
+const Row& EntryListCache::row(const std::vector<json::Value>& entries, std::size_t index) {
+    return rows_.get(entries.size(), index, [&] { return row_of(entries[index]); });
+}
+
+void EntryListCache::sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
+                                     bool descending) {
     std::vector<std::pair<std::int64_t, std::size_t>> keyed;
     keyed.reserve(indices.size());
-    for (const std::size_t index : indices) keyed.emplace_back(document::song_id_of(entries[index]), index);
+    for (const std::size_t index : indices) {
+        keyed.emplace_back(row(entries, index).song_id, index);
+    }
     stable_sort_by_key(keyed, descending);
     write_back(keyed, indices);
 }
@@ -85,13 +142,14 @@ void sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::s
 // Texts compare by their UTF-8 bytes as unsigned values, which is code point order. The
 // keys are first copied into one buffer: the sort then compares texts that lie close
 // together instead of reaching into a different heap block for every comparison.
-void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view key,
-                  bool descending) {
+void EntryListCache::sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
+                                  PerEntry<std::string>& texts, std::string_view key, bool descending) {
     std::string all_keys;
     std::vector<std::size_t> key_ends;
     key_ends.reserve(indices.size());
     for (const std::size_t index : indices) {
-        append_text_form_of_member(all_keys, entry_object(entries, index), key);
+        all_keys += texts.get(entries.size(), index,
+                              [&] { return text_form_of_member(entry_object(entries, index), key); });
         key_ends.push_back(all_keys.size());
     }
     std::vector<std::pair<std::string_view, std::size_t>> keyed;
@@ -105,52 +163,18 @@ void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size
     write_back(keyed, indices);
 }
 
-}  // namespace
-
-std::string search_key(std::string_view search_text) { return support::lower_case(support::trim_spaces(search_text)); }
-
-std::string match_text(const json::Object& entry) {
-    std::string text;
-    append_match_text(text, entry);
-    return text;
-}
-
-std::vector<std::size_t> filter_entries(const std::vector<json::Value>& entries, std::string_view key) {
-    std::vector<std::size_t> kept;
-    kept.reserve(entries.size());
-    std::string text;
-    std::string lowered;
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        const json::Object& entry = entry_object(entries, index);
-        if (!key.empty()) {
-            text.clear();
-            append_match_text(text, entry);
-            lowered.clear();
-            support::append_lower_case(text, lowered);
-            if (!contains_characters(lowered, key)) continue;
-        }
-        kept.push_back(index);
-    }
-    return kept;
-}
-
-void sort_indices(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view mode) {
-    const bool descending = mode.ends_with("_desc");
-    if (mode.starts_with("song_id"))
-        sort_by_song_id(entries, indices, descending);
-    else if (mode.starts_with("title"))
-        sort_by_text(entries, indices, "title", descending);
-    else if (mode.starts_with("artist"))
-        sort_by_text(entries, indices, "artist", descending);
+Row row_of(const json::Value& entry) {
+    Row row{document::song_id_of(entry), {}};
+    row.text = std::to_string(row.song_id);
+    row.text += "  ";
+    append_text_form_of_member(row.text, entry.as_object(), "title");
+    return row;
 }
 
 std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty) {
-    const std::int64_t song_id = document::song_id_of(entry);
-    std::string text = std::to_string(song_id);
-    text += "  ";
-    append_text_form_of_member(text, entry.as_object(), "title");
-    if (dirty.contains(song_id)) text += " ●";
-    return text;
+    Row row = row_of(entry);
+    if (dirty.contains(row.song_id)) row.text += UNSAVED_MARK;
+    return std::move(row.text);
 }
 
 }  // namespace editing

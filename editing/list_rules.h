@@ -22,17 +22,85 @@ std::string search_key(std::string_view search_text);
 // "{song_id} {title} {artist}" from the text forms of the stored values (not coerced).
 std::string match_text(const json::Object& entry);
 
-// Entry indices, in document order, whose lower-cased match text contains `key`.
-// Throws std::runtime_error when an entry is not an object.
-std::vector<std::size_t> filter_entries(const std::vector<json::Value>& entries, std::string_view key);
+// What an entry's row shows: its coerced song id, and "{song_id}  {title}", the row text
+// without the unsaved mark.
+struct Row {
+    std::int64_t song_id;
+    std::string text;
+};
+// Throws document::SongIdError when the song id does not convert.
+Row row_of(const json::Value& entry);
 
-// Stable sort of `indices` by the mode. An unknown mode leaves them as they are.
-// Song id modes coerce every id first and throw document::SongIdError before anything
-// moves; title and artist modes compare text forms by code point.
-void sort_indices(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
-                  std::string_view mode);
+// Follows the row text of an entry whose song id is among the unsaved marks.
+inline constexpr std::string_view UNSAVED_MARK = " ●";
 
-// "{song_id}  {title}", plus " ●" when the coerced song id is in `dirty`.
+// What the rebuilds of the entry list work out from each entry, kept until the entry
+// changes, so that a rebuild of a large list need not look into every entry again:
+// the row with its coerced song id, and once a search or a text sort asks for them, the
+// lower-cased match text and the text forms of title and artist. Its owner tells it of every change
+// to the entries; an entry it was not told about counts as unchanged.
+class EntryListCache {
+public:
+    // Entry `index` changed.
+    void forget(std::size_t index);
+    // Entries were added, removed, reordered or replaced.
+    void forget_all();
+
+    // Entry indices, in document order, whose lower-cased match text contains `key`.
+    // Throws std::runtime_error when an entry is not an object.
+    std::vector<std::size_t> filter(const std::vector<json::Value>& entries, std::string_view key);
+
+    // Stable sort of `indices` by the mode. An unknown mode leaves them as they are.
+    // Song id modes coerce every id first and throw document::SongIdError before anything
+    // moves; title and artist modes compare text forms by code point.
+    void sort(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view mode);
+
+    // The row of entry `index`. Throws document::SongIdError.
+    const Row& row(const std::vector<json::Value>& entries, std::size_t index);
+
+private:
+    // One fact per entry index, worked out when first asked for. A fact that fails is
+    // not kept, so that every asking fails alike.
+    template <typename Fact>
+    class PerEntry {
+    public:
+        // The fact of entry `index` of `count` entries.
+        template <typename WorkOut>
+        const Fact& get(std::size_t count, std::size_t index, WorkOut work_out) {
+            if (known_.size() != count) {  // entries were added since
+                facts_.resize(count);
+                known_.resize(count, false);
+            }
+            if (!known_[index]) {
+                facts_[index] = work_out();
+                known_[index] = true;
+            }
+            return facts_[index];
+        }
+        void forget(std::size_t index) {
+            if (index < known_.size()) known_[index] = false;
+        }
+        void forget_all() {
+            facts_.clear();
+            known_.clear();
+        }
+
+    private:
+        std::vector<Fact> facts_;
+        std::vector<bool> known_;
+    };
+
+    void sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, bool descending);
+    void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
+                      PerEntry<std::string>& texts, std::string_view key, bool descending);
+
+    PerEntry<Row> rows_;
+    PerEntry<std::string> match_texts_;  // lower-cased
+    PerEntry<std::string> titles_;
+    PerEntry<std::string> artists_;
+};
+
+// The row text, followed by UNSAVED_MARK when the coerced song id is in `dirty`.
 // Throws document::SongIdError when the song id does not convert.
 std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty);
 

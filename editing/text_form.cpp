@@ -18,7 +18,7 @@ std::string text_form(const json::Value& value) {
         if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
         return json::format_finite_double(d);
     }
-    case json::Value::Kind::String: return value.as_string();
+    case json::Value::Kind::String: return std::string(value.as_string());
     case json::Value::Kind::Array:
     case json::Value::Kind::Object: break;
     }

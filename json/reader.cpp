@@ -1,5 +1,7 @@
 // The JSON parser: RFC 8259 plus NaN, Infinity and -Infinity, exact integers, and a
 // repeated key keeping its first place and last value.
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,8 +9,10 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "json/text.h"
 #include "json/utf8.h"
@@ -17,9 +21,7 @@ namespace json {
 namespace {
 
 constexpr int MAX_DEPTH = 1000;
-
-// Below this many members a pairwise key comparison beats hashing.
-constexpr std::size_t PAIRWISE_KEY_CHECK_LIMIT = 12;
+constexpr std::size_t MAX_EXPECTED_SIZE = 1024;
 
 constexpr std::uint64_t ALL_SPACES = 0x2020202020202020ULL;
 constexpr std::uint64_t LOW_BITS = 0x0101010101010101ULL;
@@ -31,16 +33,28 @@ std::uint64_t load8(const char* p) {
     return word;
 }
 
-bool has_zero_byte(std::uint64_t word) { return ((word - LOW_BITS) & ~word & HIGH_BITS) != 0; }
+// The number of spaces that begin the 8 bytes of `word`, 8 when all are spaces. Each byte
+// of `x` gets its high bit set exactly when it is not zero, without a carry into the
+// next byte.
+std::size_t leading_spaces(std::uint64_t word) {
+    const std::uint64_t x = word ^ ALL_SPACES;
+    const std::uint64_t not_space = (((x & ~HIGH_BITS) + ~HIGH_BITS) | x) & HIGH_BITS;
+    return not_space == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(not_space)) / 8;
+}
 
-// True when one of the 8 bytes ends a plain run inside a string: '"', '\\' or a control
-// character.
-bool has_string_special(std::uint64_t word) {
-    const bool control = ((word - LOW_BITS * 0x20) & ~word & HIGH_BITS) != 0;
-    return control || has_zero_byte(word ^ (LOW_BITS * '"')) || has_zero_byte(word ^ (LOW_BITS * '\\'));
+// High bits flagging the bytes that end a plain run inside a string: '"', '\\' and
+// control characters. A borrow can also flag a byte above a flagged one, so only the
+// lowest flag, the first such byte, is exact.
+std::uint64_t string_special_flags(std::uint64_t word) {
+    const std::uint64_t control = (word - LOW_BITS * 0x20) & ~word;
+    const std::uint64_t quote = word ^ (LOW_BITS * '"');
+    const std::uint64_t backslash = word ^ (LOW_BITS * '\\');
+    return (control | ((quote - LOW_BITS) & ~quote) | ((backslash - LOW_BITS) & ~backslash)) & HIGH_BITS;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -49,18 +63,172 @@ int hex_value(char c) {
     return -1;
 }
 
+// Cheap rather than thorough, as every key read goes through it: a multiply and rotate per
+// eight bytes. Input crafted for collisions only makes its object slower to read.
+std::uint64_t text_hash(std::string_view text) {
+    constexpr std::uint64_t MULTIPLIER = 0x517CC1B727220A95ULL;
+    std::uint64_t hash = text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) hash = (std::rotl(hash, 5) ^ load8(text.data() + i)) * MULTIPLIER;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    hash = (std::rotl(hash, 5) ^ tail) * MULTIPLIER;
+    return hash ^ (hash >> 32);
+}
+
+// Keys are short: those of 8 to 16 bytes, most of them, compare as two words that may
+// overlap, without a call.
+bool same_text(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n >= 8 && n <= 16) {
+        return load8(a.data()) == load8(b.data()) && load8(a.data() + n - 8) == load8(b.data() + n - 8);
+    }
+    return std::memcmp(a.data(), b.data(), n) == 0;
+}
+
+// One shared key per key text met during a parse, numbered in the order first met.
+// Objects of one document mostly hold the same keys in the same order, so the key that
+// followed a key last time is tried before the table.
+class KeyInterner {
+public:
+    static constexpr std::uint32_t NO_KEY = std::numeric_limits<std::uint32_t>::max();
+
+    struct Interned {
+        Key key;  // shared with every other member of this key
+        std::uint32_t number;
+    };
+
+    // The key for `text`, which follows the key numbered `previous` in its object, or
+    // begins the object when `previous` is NO_KEY.
+    Interned intern(std::string_view text, std::uint32_t previous) {
+        const std::size_t follower_slot = previous == NO_KEY ? 0 : std::size_t{previous} + 1;
+        const std::uint32_t guess = followers_[follower_slot];
+        if (guess != NO_KEY && same_text(keys_[guess].text(), text)) return {keys_[guess], guess};
+        Interned interned = find_or_add(text);
+        followers_[follower_slot] = interned.number;
+        return interned;
+    }
+
+    std::size_t size() const { return keys_.size(); }
+
+private:
+    static constexpr std::uint32_t EMPTY_SLOT = std::numeric_limits<std::uint32_t>::max();
+
+    Interned find_or_add(std::string_view text) {
+        std::size_t slot = text_hash(text) & mask_;
+        for (; slots_[slot] != EMPTY_SLOT; slot = (slot + 1) & mask_) {
+            const std::uint32_t number = slots_[slot];
+            if (same_text(keys_[number].text(), text)) return {keys_[number], number};
+        }
+        const auto number = static_cast<std::uint32_t>(keys_.size());
+        keys_.emplace_back(text);
+        followers_.push_back(NO_KEY);
+        slots_[slot] = number;
+        if (2 * keys_.size() > slots_.size()) grow();
+        return {keys_[number], number};
+    }
+
+    void grow() {
+        slots_.assign(2 * slots_.size(), EMPTY_SLOT);
+        mask_ = slots_.size() - 1;
+        for (std::uint32_t number = 0; number < keys_.size(); ++number) {
+            std::size_t slot = text_hash(keys_[number].text()) & mask_;
+            while (slots_[slot] != EMPTY_SLOT) slot = (slot + 1) & mask_;
+            slots_[slot] = number;
+        }
+    }
+
+    std::vector<Key> keys_;  // by number
+    std::vector<std::uint32_t> followers_ = {NO_KEY};  // at 0 the first key of an object, at n + 1 the key after n
+    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(64, EMPTY_SLOT);
+    std::size_t mask_ = 63;
+};
+
+// Text that arrives in pieces, handed to the parser a chunk at a time. Each chunk ends
+// just after a line feed, or at the end of the text. A line feed never stands inside a
+// JSON token (a raw one inside a string is an error, reported at that byte), so the
+// parser needs the next chunk only while it skips white space; and a line feed never
+// stands inside a UTF-8 sequence, so each chunk is checked on its own.
+class Pieces {
+public:
+    Pieces(const ReadBytes& read, std::size_t chunk_bytes)
+        : read_(read), buffer_(std::max<std::size_t>(chunk_bytes, 1), '\0') {}
+
+    // The next chunk, checked; empty at the end of the text. `line_feeds` are those of
+    // the current chunk, which the parser has counted while it skipped them.
+    std::string_view next_chunk(std::size_t line_feeds) {
+        account_for(std::string_view(buffer_.data(), chunk_size_), line_feeds);
+        std::memmove(buffer_.data(), buffer_.data() + chunk_size_, filled_ - chunk_size_);
+        filled_ -= chunk_size_;
+        while (!ended_) {
+            if (filled_ == buffer_.size()) {
+                if (std::string_view(buffer_).rfind('\n') != std::string_view::npos) break;
+                buffer_.resize(2 * buffer_.size());  // a line longer than the buffer
+            }
+            const std::size_t n = read_(buffer_.data() + filled_, buffer_.size() - filled_);
+            ended_ = n == 0;
+            filled_ += n;
+        }
+        const std::string_view filled(buffer_.data(), filled_);
+        chunk_size_ = ended_ ? filled_ : filled.rfind('\n') + 1;
+        const std::string_view chunk = filled.substr(0, chunk_size_);
+        chunk_characters_ = check_utf8_piece(chunk, bytes_before_);
+        return chunk;
+    }
+
+    // Checks the rest of the text without parsing it.
+    void check_rest() {
+        while (!next_chunk(0).empty()) {
+        }
+    }
+
+    // Where the current chunk begins in the whole text.
+    struct Position {
+        std::size_t line_feeds = 0;
+        std::size_t characters = 0;
+        std::size_t characters_in_line = 0;
+    };
+    const Position& before() const { return before_; }
+
+private:
+    void account_for(std::string_view chunk, std::size_t line_feeds) {
+        bytes_before_ += chunk.size();
+        before_.line_feeds += line_feeds;
+        before_.characters += chunk_characters_;
+        // A chunk ends with a line feed, but for the last one.
+        const std::size_t last_line_feed = chunk.rfind('\n');
+        std::string_view last_line = chunk;
+        if (last_line_feed != std::string_view::npos) {
+            last_line.remove_prefix(last_line_feed + 1);
+            before_.characters_in_line = 0;
+        }
+        before_.characters_in_line += static_cast<std::size_t>(
+            std::count_if(last_line.begin(), last_line.end(), [](char c) { return !is_continuation_byte(c); }));
+    }
+
+    const ReadBytes& read_;
+    std::string buffer_;
+    std::size_t filled_ = 0;      // bytes read into buffer_
+    std::size_t chunk_size_ = 0;  // the current chunk, at the front of buffer_
+    bool ended_ = false;
+    std::size_t bytes_before_ = 0;
+    Position before_;
+    std::size_t chunk_characters_ = 0;
+};
+
 // Merges members with the same key: the first place, the last value. Rare, so simple.
 void merge_repeated_keys(std::vector<Member>& members) {
     std::vector<Member> merged;
     merged.reserve(members.size());  // no reallocation: the views below stay valid
     std::unordered_map<std::string_view, std::size_t> position;
     for (Member& member : members) {
-        auto found = position.find(member.key);
+        auto found = position.find(member.key.text());
         if (found != position.end()) {
             merged[found->second].value = std::move(member.value);
         } else {
             merged.push_back(std::move(member));
-            position.emplace(merged.back().key, merged.size() - 1);
+            position.emplace(merged.back().key.text(), merged.size() - 1);
         }
     }
     members = std::move(merged);
@@ -68,8 +236,9 @@ void merge_repeated_keys(std::vector<Member>& members) {
 
 class Parser {
 public:
-    Parser(std::string_view text, const std::function<void()>& on_container_built)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()),
+    // Parses `text`, and then the further chunks of `pieces` when given.
+    Parser(std::string_view text, Pieces* pieces, const std::function<void()>& on_container_built)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), pieces_(pieces),
           on_container_built_(on_container_built) {}
 
     Value parse_document() {
@@ -82,34 +251,66 @@ public:
 
 private:
     [[noreturn]] void fail_at(const char* where, const std::string& what) const {
-        std::size_t line = 1, column = 1, offset = 0;
+        Pieces::Position position = pieces_ != nullptr ? pieces_->before() : Pieces::Position{};
         for (const char* q = begin_; q < where; ++q) {
-            if ((static_cast<unsigned char>(*q) & 0xC0) == 0x80) continue;  // inside a character
-            ++offset;
+            if (is_continuation_byte(*q)) continue;  // inside a character
+            ++position.characters;
             if (*q == '\n') {
-                ++line;
-                column = 1;
+                ++position.line_feeds;
+                position.characters_in_line = 0;
             } else {
-                ++column;
+                ++position.characters_in_line;
             }
         }
-        throw ParseError(what + " at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                         " (character offset " + std::to_string(offset) + ")");
+        throw ParseError(what + " at line " + std::to_string(position.line_feeds + 1) + ", column " +
+                         std::to_string(position.characters_in_line + 1) + " (character offset " +
+                         std::to_string(position.characters) + ")");
     }
 
+    // Moves on to the next chunk of the text; false at its end.
+    bool next_chunk() {
+        if (pieces_ == nullptr) return false;
+        const std::string_view chunk = pieces_->next_chunk(chunk_line_feeds_);
+        chunk_line_feeds_ = 0;
+        begin_ = p_ = chunk.data();
+        end_ = chunk.data() + chunk.size();
+        return !chunk.empty();
+    }
+
+    // Most calls find a token at once: after a key, after a value, and after the space
+    // behind a colon.
     void skip_whitespace() {
-        while (p_ < end_) {
-            const char c = *p_;
-            if (c == ' ') {
-                // Indentation comes in long runs of spaces.
-                while (end_ - p_ >= 8 && load8(p_) == ALL_SPACES) p_ += 8;
-                while (p_ < end_ && *p_ == ' ') ++p_;
-            } else if (c == '\n' || c == '\r' || c == '\t') {
-                ++p_;
-            } else {
-                return;
+        if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ') return;
+        skip_whitespace_run();
+    }
+
+    void skip_whitespace_run() {
+        while (true) {
+            while (p_ < end_) {
+                const char c = *p_;
+                if (c == ' ') {
+                    skip_spaces();
+                } else if (c == '\n') {
+                    ++chunk_line_feeds_;
+                    ++p_;
+                } else if (c == '\r' || c == '\t') {
+                    ++p_;
+                } else {
+                    return;
+                }
             }
+            if (!next_chunk()) return;
         }
+    }
+
+    // Indentation comes in long runs of spaces: they are skipped eight bytes at a time.
+    void skip_spaces() {
+        while (end_ - p_ >= 8) {
+            const std::size_t spaces = leading_spaces(load8(p_));
+            p_ += spaces;
+            if (spaces < 8) return;
+        }
+        while (p_ < end_ && *p_ == ' ') ++p_;
     }
 
     bool consume_word(std::string_view word) {
@@ -125,7 +326,7 @@ private:
         switch (*p_) {
             case '{': return parse_object(depth + 1);
             case '[': return parse_array(depth + 1);
-            case '"': return Value(parse_string());
+            case '"': return Value(parse_string());  // a view that the value copies
             case 't':
                 if (consume_word("true")) return Value(true);
                 break;
@@ -160,19 +361,21 @@ private:
             ++p_;
             return Value(std::move(object));
         }
-        const std::size_t base = member_stack_.size();
+        std::vector<Member>& members = object.members();
+        members.reserve(expected_size(depth));
+        const std::size_t base = key_number_stack_.size();
         while (true) {
             if (p_ == end_ || *p_ != '"') {
-                fail_at(p_, member_stack_.size() == base ? "expected a string key or '}'"
-                                                         : "expected a string key after ','");
+                fail_at(p_, members.empty() ? "expected a string key or '}'" : "expected a string key after ','");
             }
-            std::string key = parse_string();
+            KeyInterner::Interned key =
+                keys_.intern(parse_string(), members.empty() ? KeyInterner::NO_KEY : key_number_stack_.back());
             skip_whitespace();
             if (p_ == end_ || *p_ != ':') fail_at(p_, "expected ':' after an object key");
             ++p_;
             skip_whitespace();
-            Value value = parse_value(depth);
-            member_stack_.push_back(Member{std::move(key), std::move(value)});
+            members.push_back(Member{std::move(key.key), parse_value(depth)});
+            key_number_stack_.push_back(key.number);
             skip_whitespace();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -185,12 +388,10 @@ private:
             }
             fail_at(p_, "expected ',' or '}' after an object member");
         }
-        // Members collect on a shared stack so that each object gets an exact-size vector.
-        std::vector<Member>& members = object.members();
-        members.assign(std::make_move_iterator(member_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-                       std::make_move_iterator(member_stack_.end()));
-        member_stack_.resize(base);
-        if (has_repeated_key(members)) merge_repeated_keys(members);
+        fit_exactly(members, depth);
+        const bool repeated = has_repeated_key(std::span(key_number_stack_).subspan(base));
+        key_number_stack_.resize(base);
+        if (repeated) merge_repeated_keys(members);
         if (on_container_built_) on_container_built_();
         return Value(std::move(object));
     }
@@ -204,9 +405,9 @@ private:
             ++p_;
             return Value(std::move(array));
         }
-        const std::size_t base = element_stack_.size();
+        array.reserve(expected_size(depth));
         while (true) {
-            element_stack_.push_back(parse_value(depth));
+            array.push_back(parse_value(depth));
             skip_whitespace();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -219,57 +420,66 @@ private:
             }
             fail_at(p_, "expected ',' or ']' after an array element");
         }
-        array.assign(std::make_move_iterator(element_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-                     std::make_move_iterator(element_stack_.end()));
-        element_stack_.resize(base);
+        fit_exactly(array, depth);
         if (on_container_built_) on_container_built_();
         return Value(std::move(array));
     }
 
-    // Small objects compare keys pairwise; larger ones use an open-addressing table of
-    // member indices so that a huge object stays linear.
-    bool has_repeated_key(const std::vector<Member>& members) {
-        const std::size_t n = members.size();
-        if (n <= PAIRWISE_KEY_CHECK_LIMIT) {
-            for (std::size_t i = 1; i < n; ++i) {
-                for (std::size_t j = 0; j < i; ++j) {
-                    if (members[i].key == members[j].key) return true;
-                }
-            }
-            return false;
+    // Containers at one depth of a document mostly have one size, such as the entries of
+    // a song list: each is given the size of the one before at its depth, so that it is
+    // allocated once and at its final size. One that outgrows it is shrunk to fit at its
+    // end, so that a document never holds unused room. A large size is not handed on: a
+    // huge container would have every small one after it start huge.
+    std::size_t expected_size(int depth) const {
+        const auto at = static_cast<std::size_t>(depth);
+        return at < sizes_by_depth_.size() ? std::min(sizes_by_depth_[at], MAX_EXPECTED_SIZE) : 0;
+    }
+
+    template <typename Items>
+    void fit_exactly(Items& items, int depth) {
+        if (items.capacity() != items.size()) items.shrink_to_fit();
+        const auto at = static_cast<std::size_t>(depth);
+        if (at >= sizes_by_depth_.size()) sizes_by_depth_.resize(at + 1, 0);
+        sizes_by_depth_[at] = items.size();
+    }
+
+    // Keys are told apart by their numbers: each number seen is stamped with the object's
+    // own stamp, so that nothing needs clearing between objects.
+    bool has_repeated_key(std::span<const std::uint32_t> key_numbers) {
+        if (++stamp_ == 0) {  // wrapped around: old stamps could match again
+            std::fill(stamps_.begin(), stamps_.end(), 0);
+            stamp_ = 1;
         }
-        std::size_t capacity = 16;
-        while (capacity < 2 * n) capacity *= 2;
-        key_table_.assign(capacity, EMPTY_SLOT);
-        const std::size_t mask = capacity - 1;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string& key = members[i].key;
-            std::size_t slot = std::hash<std::string_view>{}(key)&mask;
-            while (key_table_[slot] != EMPTY_SLOT) {
-                if (members[key_table_[slot]].key == key) return true;
-                slot = (slot + 1) & mask;
-            }
-            key_table_[slot] = static_cast<std::uint32_t>(i);
+        stamps_.resize(keys_.size(), 0);
+        for (const std::uint32_t number : key_numbers) {
+            if (stamps_[number] == stamp_) return true;
+            stamps_[number] = stamp_;
         }
         return false;
     }
 
     // The first byte at or after q that ends a plain run of string content, or the end.
     const char* scan_plain(const char* q) const {
-        while (end_ - q >= 8 && !has_string_special(load8(q))) q += 8;
+        for (; end_ - q >= 8; q += 8) {
+            const std::uint64_t flags = string_special_flags(load8(q));
+            if (flags != 0) return q + std::countr_zero(flags) / 8;
+        }
         while (q < end_ && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20) ++q;
         return q;
     }
 
-    std::string parse_string() {
+    // The text of the string at p_: a view of the input when it holds no escapes, else
+    // of the decoded text, which the next string replaces.
+    std::string_view parse_string() {
         const char* const opening = p_++;
         const char* q = scan_plain(p_);
         if (q < end_ && *q == '"') {  // no escapes: the usual case
-            std::string text(p_, q);
+            const std::string_view text(p_, static_cast<std::size_t>(q - p_));
             p_ = q + 1;
             return text;
         }
-        std::string text;
+        std::string& text = decoded_;
+        text.clear();
         while (true) {
             text.append(p_, q);
             p_ = q;
@@ -415,21 +625,33 @@ private:
         return leading + exponent;
     }
 
-    static constexpr std::uint32_t EMPTY_SLOT = std::numeric_limits<std::uint32_t>::max();
-
-    const char* const begin_;
+    const char* begin_;  // of the current chunk
     const char* p_;
-    const char* const end_;
-    std::vector<Member> member_stack_;
-    std::vector<Value> element_stack_;
-    std::vector<std::uint32_t> key_table_;
-    const std::function<void()>& on_container_built_;
+    const char* end_;
+    Pieces* const pieces_;
+    std::size_t chunk_line_feeds_ = 0;  // skipped in the current chunk
+    const std::function<void()> on_container_built_;
+    KeyInterner keys_;
+    std::vector<std::uint32_t> key_number_stack_;  // the key numbers of the objects being read
+    std::vector<std::size_t> sizes_by_depth_;
+    std::string decoded_;
+    std::vector<std::uint32_t> stamps_;  // per key number: stamp_ of the object last seen in
+    std::uint32_t stamp_ = 0;
 };
 
 }  // namespace
 
-Value parse(std::string_view text, const std::function<void()>& on_container_built) {
-    return Parser(text, on_container_built).parse_document();
+Value parse(std::string_view text) { return Parser(text, nullptr, {}).parse_document(); }
+
+Value parse_utf8_pieces(const ReadBytes& read, const std::function<void()>& on_container_built,
+                        std::size_t chunk_bytes) {
+    Pieces pieces(read, chunk_bytes);
+    try {
+        return Parser(pieces.next_chunk(0), &pieces, on_container_built).parse_document();
+    } catch (const ParseError&) {
+        pieces.check_rest();  // a DecodeError further on comes first
+        throw;
+    }
 }
 
 }  // namespace json

@@ -27,9 +27,21 @@ void check_utf8(std::string_view bytes);
 
 // Parses one JSON value (RFC 8259 plus NaN, Infinity, -Infinity). A repeated key keeps
 // its first place and its last value. Nesting deeper than 1000 levels is an error.
-// `text` must already be valid UTF-8. `on_container_built`, when given, is called after
-// each array and object is complete, so that a caller can follow the memory it takes.
-Value parse(std::string_view text, const std::function<void()>& on_container_built = {});
+// Members with the same key text share one key. `text` must already be valid UTF-8.
+Value parse(std::string_view text);
+
+// Gives the next bytes of a text that arrives in pieces: fills `buffer` with up to
+// `capacity` bytes and returns how many, 0 at the end of the text.
+using ReadBytes = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+
+// Checks and parses a text that arrives in pieces, such as a file read a block at a
+// time, without ever holding all of it: as check_utf8 and then parse of the whole text,
+// with the same errors; a DecodeError anywhere in the text comes before a ParseError.
+// The text is taken in chunks of about `chunk_bytes`, or of a line where a line is longer.
+// `on_container_built`, when given, is called after each array and object is complete,
+// so that a caller can follow the memory it takes.
+Value parse_utf8_pieces(const ReadBytes& read, const std::function<void()>& on_container_built = {},
+                        std::size_t chunk_bytes = 1 << 20);
 
 // The fixed layout with the given indentation step, line feeds as line breaks and no
 // line break after the last character.

@@ -9,13 +9,14 @@
 namespace json {
 namespace {
 
-[[noreturn]] void fail(std::string_view bytes, std::size_t offset, const char* why) {
+// `position` is the bad byte's position in `bytes`, which start at `offset` of the whole.
+[[noreturn]] void fail(std::string_view bytes, std::size_t offset, std::size_t position, const char* why) {
     static const char HEX[] = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(bytes[offset]);
+    const auto byte = static_cast<unsigned char>(bytes[position]);
     std::string message = "invalid UTF-8: byte 0x";
     message += HEX[byte >> 4];
     message += HEX[byte & 0xF];
-    message += " at offset " + std::to_string(offset);
+    message += " at offset " + std::to_string(offset + position);
     if (why != nullptr) {
         message += " (";
         message += why;
@@ -83,17 +84,18 @@ Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surro
     return {code_point, length};
 }
 
-void check_utf8(std::string_view bytes) {
+std::size_t check_utf8_piece(std::string_view bytes, std::size_t offset) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
+    std::size_t continuation_bytes = 0;
     std::size_t i = 0;
     while (i < size) {
-        // Data files are mostly ASCII (indentation, keys, numbers): skip it a word at a time.
-        while (i + 8 <= size) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            i += 8;
+        // Data files are mostly ASCII (indentation, keys, numbers): skip it 16 bytes at a time.
+        while (i + 16 <= size) {
+            std::uint64_t words[2];
+            std::memcpy(words, data + i, 16);
+            if ((words[0] | words[1]) & 0x8080808080808080ULL) break;
+            i += 16;
         }
         if (i >= size) break;
         const unsigned char lead = data[i];
@@ -116,16 +118,20 @@ void check_utf8(std::string_view bytes) {
             if (lead == 0xF0) second_min = 0x90;
             if (lead == 0xF4) second_max = 0x8F;
         } else {
-            fail(bytes, i, nullptr);
+            fail(bytes, offset, i, nullptr);
         }
         for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= size) fail(bytes, i, "sequence cut off by the end of the data");
+            if (i + k >= size) fail(bytes, offset, i, "sequence cut off by the end of the data");
             const unsigned char byte = data[i + k];
             const bool in_range = k == 1 ? byte >= second_min && byte <= second_max : is_continuation(byte);
-            if (!in_range) fail(bytes, i + k, nullptr);
+            if (!in_range) fail(bytes, offset, i + k, nullptr);
         }
+        continuation_bytes += length - 1;
         i += length;
     }
+    return size - continuation_bytes;
 }
+
+void check_utf8(std::string_view bytes) { check_utf8_piece(bytes, 0); }
 
 }  // namespace json

@@ -18,4 +18,8 @@ Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surro
 // Appends the UTF-8 bytes of code point `c` (a surrogate gets its three-byte form).
 void append_utf8(std::string& out, char32_t c);
 
+// check_utf8 of a piece of a larger text, whose first byte stands at byte `offset` of
+// the whole (the error names the offset in the whole). Returns the piece's characters.
+std::size_t check_utf8_piece(std::string_view bytes, std::size_t offset);
+
 }  // namespace json

@@ -1,6 +1,88 @@
 #include "json/value.h"
 
+#include <cstring>
+#include <limits>
+
 namespace json {
+
+Value::Value(BigInteger big) : holds_(Holds::BigInteger), payload_{.big = new BigInteger(std::move(big))} {}
+
+Value::Value(std::string_view s) : holds_(Holds::String), payload_{.chars = nullptr} {
+    if (s.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("JSON string longer than 4 GiB");
+    size_ = static_cast<std::uint32_t>(s.size());
+    if (!s.empty()) {
+        payload_.chars = new char[s.size()];
+        std::memcpy(payload_.chars, s.data(), s.size());
+    }
+}
+
+Value::Value(Array a) : holds_(Holds::Array), payload_{.array = new Array(std::move(a))} {}
+
+Value::Value(Object o) : holds_(Holds::Object), payload_{.object = new Object(std::move(o))} {}
+
+Value::Value(const Value& other) {
+    switch (other.holds_) {
+        case Holds::BigInteger: payload_.big = new BigInteger(*other.payload_.big); break;
+        case Holds::String:
+            if (other.size_ > 0) {
+                payload_.chars = new char[other.size_];
+                std::memcpy(payload_.chars, other.payload_.chars, other.size_);
+            }
+            break;
+        case Holds::Array: payload_.array = new Array(*other.payload_.array); break;
+        case Holds::Object: payload_.object = new Object(*other.payload_.object); break;
+        case Holds::Null:
+        case Holds::Bool:
+        case Holds::Int64:
+        case Holds::Double: payload_ = other.payload_; break;
+    }
+    holds_ = other.holds_;
+    size_ = other.size_;
+}
+
+Value& Value::operator=(const Value& other) {
+    if (this != &other) *this = Value(other);
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this != &other) {
+        release();
+        holds_ = std::exchange(other.holds_, Holds::Null);
+        size_ = other.size_;
+        payload_ = other.payload_;
+    }
+    return *this;
+}
+
+void Value::release() noexcept {
+    switch (holds_) {
+        case Holds::BigInteger: delete payload_.big; break;
+        case Holds::String: delete[] payload_.chars; break;
+        case Holds::Array: delete payload_.array; break;
+        case Holds::Object: delete payload_.object; break;
+        case Holds::Null:
+        case Holds::Bool:
+        case Holds::Int64:
+        case Holds::Double: break;
+    }
+    holds_ = Holds::Null;
+}
+
+bool Value::operator==(const Value& other) const {
+    if (holds_ != other.holds_) return false;
+    switch (holds_) {
+        case Holds::Null: return true;
+        case Holds::Bool: return payload_.boolean == other.payload_.boolean;
+        case Holds::Int64: return payload_.int64 == other.payload_.int64;
+        case Holds::BigInteger: return *payload_.big == *other.payload_.big;
+        case Holds::Double: return payload_.number == other.payload_.number;
+        case Holds::String: return as_string() == other.as_string();
+        case Holds::Array: return *payload_.array == *other.payload_.array;
+        case Holds::Object: return *payload_.object == *other.payload_.object;
+    }
+    return false;
+}
 
 const Value* Object::find(std::string_view key) const {
     for (const Member& member : members_) {
@@ -18,15 +100,8 @@ void Object::set(std::string_view key, Value value) {
         *existing = std::move(value);
         return;
     }
-    members_.push_back(Member{std::string(key), std::move(value)});
+    members_.push_back(Member{Key(key), std::move(value)});
 }
-
-void Object::append_new(std::string key, Value value) {
-    members_.push_back(Member{std::move(key), std::move(value)});
-}
-
-std::vector<Member>::const_iterator Object::begin() const { return members_.begin(); }
-std::vector<Member>::const_iterator Object::end() const { return members_.end(); }
 
 // Like a mapping, equality ignores member order: two objects are equal when they hold
 // the same keys with equal values.

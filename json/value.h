@@ -6,16 +6,23 @@
 // Objects keep their members in insertion order.
 // Strings hold UTF-8; a lone surrogate (only reachable through a \uD800-style escape)
 // is held in its three-byte generalised UTF-8 form and written back as the escape.
+//
+// A value takes 16 bytes: null, booleans and numbers are held in it, strings, arrays and
+// objects in one heap block each. A large song list holds millions of values, and the
+// memory a fresh process fills for the first time is most of what reading it costs.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
+
+#include "json/key.h"
 
 namespace json {
 
 class Value;
+class Object;
+using Array = std::vector<Value>;
 
 // An integer too large for int64_t: its decimal digits, with a leading '-' when negative.
 struct BigInteger {
@@ -23,7 +30,98 @@ struct BigInteger {
     bool operator==(const BigInteger&) const = default;
 };
 
-struct Member;
+// Asking a value for a kind that it does not hold, such as as_object() of a string.
+class KindError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class Value {
+public:
+    enum class Kind { Null, Bool, Integer, Double, String, Array, Object };
+
+    Value() noexcept = default;  // null
+    Value(std::nullptr_t) noexcept {}
+    Value(bool b) noexcept : holds_(Holds::Bool), payload_{.boolean = b} {}
+    Value(int i) noexcept : holds_(Holds::Int64), payload_{.int64 = i} {}
+    Value(std::int64_t i) noexcept : holds_(Holds::Int64), payload_{.int64 = i} {}
+    Value(BigInteger big);
+    Value(double d) noexcept : holds_(Holds::Double), payload_{.number = d} {}
+    Value(std::string_view s);
+    Value(const std::string& s) : Value(std::string_view(s)) {}
+    Value(const char* s) : Value(std::string_view(s)) {}
+    Value(Array a);
+    Value(Object o);
+
+    Value(const Value& other);
+    Value(Value&& other) noexcept : holds_(other.holds_), size_(other.size_), payload_(other.payload_) {
+        other.holds_ = Holds::Null;  // the heap block, if any, now belongs to this value
+    }
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value() {
+        if (holds_ >= Holds::BigInteger) release();  // a heap block to free
+    }
+
+    Kind kind() const {
+        constexpr Kind KIND_OF[] = {Kind::Null,    Kind::Bool,   Kind::Integer, Kind::Double,
+                                    Kind::Integer, Kind::String, Kind::Array,   Kind::Object};
+        return KIND_OF[static_cast<int>(holds_)];
+    }
+    bool is_null() const { return holds_ == Holds::Null; }
+    bool is_bool() const { return holds_ == Holds::Bool; }
+    bool is_integer() const { return is_int64() || is_big_integer(); }
+    bool is_int64() const { return holds_ == Holds::Int64; }
+    bool is_big_integer() const { return holds_ == Holds::BigInteger; }
+    bool is_double() const { return holds_ == Holds::Double; }
+    bool is_string() const { return holds_ == Holds::String; }
+    bool is_array() const { return holds_ == Holds::Array; }
+    bool is_object() const { return holds_ == Holds::Object; }
+
+    // Each throws KindError when the value holds another kind.
+    bool as_bool() const { return checked(Holds::Bool).boolean; }
+    std::int64_t as_int64() const { return checked(Holds::Int64).int64; }
+    const BigInteger& as_big_integer() const { return *checked(Holds::BigInteger).big; }
+    double as_double() const { return checked(Holds::Double).number; }
+    std::string_view as_string() const { return std::string_view(checked(Holds::String).chars, size_); }
+    const Array& as_array() const { return *checked(Holds::Array).array; }
+    Array& as_array() { return *checked(Holds::Array).array; }
+    const Object& as_object() const { return *checked(Holds::Object).object; }
+    Object& as_object() { return *checked(Holds::Object).object; }
+
+    // Structural equality; doubles compare by value, so NaN differs from itself.
+    bool operator==(const Value& other) const;
+
+private:
+    // The kinds from BigInteger on own a heap block.
+    enum class Holds : std::uint8_t { Null, Bool, Int64, Double, BigInteger, String, Array, Object };
+    // What a value holds in itself; which member is in use follows from holds_.
+    union Payload {
+        bool boolean;
+        std::int64_t int64;
+        double number;
+        char* chars;  // a string's bytes, not terminated; null for the empty string
+        BigInteger* big;
+        Array* array;
+        Object* object;
+    };
+
+    const Payload& checked(Holds holds) const {
+        if (holds_ != holds) throw KindError("the JSON value is of another kind");
+        return payload_;
+    }
+    void release() noexcept;
+
+    Holds holds_ = Holds::Null;
+    std::uint32_t size_ = 0;  // bytes of a string
+    Payload payload_{.int64 = 0};
+};
+
+struct Member {
+    Key key;
+    Value value;
+    bool operator==(const Member&) const = default;
+};
 
 // Insertion-ordered mapping from text keys to values.
 class Object {
@@ -40,10 +138,10 @@ public:
     // Sets the value of `key`: an existing key keeps its place, a new one is appended.
     void set(std::string_view key, Value value);
     // Appends without looking for an existing key; the caller knows it is new.
-    void append_new(std::string key, Value value);
+    void append_new(std::string_view key, Value value) { members_.push_back(Member{Key(key), std::move(value)}); }
 
-    std::vector<Member>::const_iterator begin() const;
-    std::vector<Member>::const_iterator end() const;
+    std::vector<Member>::const_iterator begin() const { return members_.begin(); }
+    std::vector<Member>::const_iterator end() const { return members_.end(); }
     std::vector<Member>& members() { return members_; }
     const std::vector<Member>& members() const { return members_; }
 
@@ -52,63 +150,6 @@ public:
 
 private:
     std::vector<Member> members_;
-};
-
-using Array = std::vector<Value>;
-
-class Value {
-public:
-    enum class Kind { Null, Bool, Integer, Double, String, Array, Object };
-
-    Value() = default;  // null
-    Value(std::nullptr_t) {}
-    Value(bool b) : data_(b) {}
-    Value(int i) : data_(static_cast<std::int64_t>(i)) {}
-    Value(std::int64_t i) : data_(i) {}
-    Value(BigInteger big) : data_(std::move(big)) {}
-    Value(double d) : data_(d) {}
-    Value(std::string s) : data_(std::move(s)) {}
-    Value(const char* s) : data_(std::string(s)) {}
-    Value(std::string_view s) : data_(std::string(s)) {}
-    Value(Array a) : data_(std::move(a)) {}
-    Value(Object o) : data_(std::move(o)) {}
-
-    Kind kind() const {
-        constexpr Kind KIND_OF_INDEX[] = {Kind::Null,   Kind::Bool,   Kind::Integer, Kind::Integer,
-                                          Kind::Double, Kind::String, Kind::Array,   Kind::Object};
-        return KIND_OF_INDEX[data_.index()];
-    }
-    bool is_null() const { return std::holds_alternative<std::monostate>(data_); }
-    bool is_bool() const { return std::holds_alternative<bool>(data_); }
-    bool is_integer() const { return is_int64() || is_big_integer(); }
-    bool is_int64() const { return std::holds_alternative<std::int64_t>(data_); }
-    bool is_big_integer() const { return std::holds_alternative<BigInteger>(data_); }
-    bool is_double() const { return std::holds_alternative<double>(data_); }
-    bool is_string() const { return std::holds_alternative<std::string>(data_); }
-    bool is_array() const { return std::holds_alternative<Array>(data_); }
-    bool is_object() const { return std::holds_alternative<Object>(data_); }
-
-    bool as_bool() const { return std::get<bool>(data_); }
-    std::int64_t as_int64() const { return std::get<std::int64_t>(data_); }
-    const BigInteger& as_big_integer() const { return std::get<BigInteger>(data_); }
-    double as_double() const { return std::get<double>(data_); }
-    const std::string& as_string() const { return std::get<std::string>(data_); }
-    const Array& as_array() const { return std::get<Array>(data_); }
-    Array& as_array() { return std::get<Array>(data_); }
-    const Object& as_object() const { return std::get<Object>(data_); }
-    Object& as_object() { return std::get<Object>(data_); }
-
-    // Structural equality; doubles compare by value, so NaN differs from itself.
-    bool operator==(const Value& other) const { return data_ == other.data_; }
-
-private:
-    std::variant<std::monostate, bool, std::int64_t, BigInteger, double, std::string, Array, Object> data_;
-};
-
-struct Member {
-    std::string key;
-    Value value;
-    bool operator==(const Member&) const = default;
 };
 
 }  // namespace json

@@ -23,6 +23,4 @@ std::string read_file_bytes(const std::filesystem::path& path) {
     return bytes;
 }
 
-FileView::FileView(const std::filesystem::path& path) : bytes_(read_file_bytes(path)) {}
-
 }  // namespace platform

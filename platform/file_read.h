@@ -37,21 +37,4 @@ private:
 // Reads the whole file. Throws FileError.
 std::string read_file_bytes(const std::filesystem::path& path);
 
-// The bytes of a file to parse, read into memory that is laid out for a fast read of a
-// large file. A copy rather than a mapping of the file: another program that shrinks or
-// rewrites the file meanwhile can leave a cut or mixed text, which fails to parse like
-// any broken file, but cannot change the bytes under the parser or end the process (a
-// mapped file that shrinks ends it with SIGBUS).
-class FileView {
-public:
-    explicit FileView(const std::filesystem::path& path);  // throws FileError
-    FileView(const FileView&) = delete;
-    FileView& operator=(const FileView&) = delete;
-
-    std::string_view bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-};
-
 }  // namespace platform

@@ -1,21 +1,24 @@
 #pragma once
-// Faults in the heap's new pages in bulk while a large document is being built.
+// Backs the heap's growth with large pages while a large document is being built.
 //
-// Building a document of hundreds of megabytes touches that much fresh memory, and a
-// page fault per 4 KiB page costs far more than asking the kernel to populate every page
-// that the heap has just grown by in one call. The builder calls keep_up() now and then;
-// it populates whatever the program break moved past since the last call.
-// Linux only; elsewhere it does nothing.
+// Building a document of a hundred megabytes touches that much fresh memory, and a page
+// fault per 4 KiB page costs far more than one per 2 MiB page. While an object of this
+// class lives, the heap grows in large steps, and keep_up(), which the builder calls now
+// and then, asks for large pages for whatever the heap has grown by since the last call.
+// Linux with glibc only; elsewhere it does nothing.
 
 namespace platform {
 
 class HeapPrefault {
 public:
     HeapPrefault();
+    HeapPrefault(const HeapPrefault&) = delete;
+    HeapPrefault& operator=(const HeapPrefault&) = delete;
+    ~HeapPrefault();
     void keep_up();
 
 private:
-    char* populated_end_ = nullptr;
+    char* advised_end_ = nullptr;
     bool enabled_ = false;
 };
 

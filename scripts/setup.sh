@@ -1,8 +1,12 @@
-# Shared by scripts/run, scripts/test and scripts/bench: installs the Debian packages
-# the project needs (only when some are missing) and builds it in Release.
+# Shared by scripts/run, scripts/test, scripts/bench and scripts/fuzz: installs the Debian
+# packages the project needs (only when some are missing), builds it in Release, and
+# builds the checked tests (sanitizers and fuzz targets, with Clang).
 
+# clang and libclang-rt-14-dev give the sanitizers and libFuzzer; llvm-14 gives
+# llvm-symbolizer, which puts file names and lines into their reports.
 PACKAGES=(g++ cmake ninja-build tcl-dev tk-dev tkdnd libicu-dev libgtest-dev libbenchmark-dev
-          xvfb xauth fonts-noto-cjk fonts-symbola imagemagick xdotool python3)
+          xvfb xauth fonts-noto-cjk fonts-symbola imagemagick xdotool python3
+          clang libclang-rt-14-dev llvm-14)
 
 install_missing_packages() {
     local missing=()
@@ -25,4 +29,13 @@ build() {
     else
         cmake --build build --target "$@"
     fi
+}
+
+# build_checked [seconds]: configures build-sanitize/ with Clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer and the fuzz targets, each of which then runs `seconds`
+# (10 by default) as a test, and builds the unit tests, the GUI tests and the fuzz targets.
+build_checked() {
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+          -DEDITOR_SANITIZE=ON -DEDITOR_FUZZ=ON -DEDITOR_FUZZ_SECONDS="${1:-10}" > /dev/null
+    cmake --build build-sanitize --target checked_tests
 }

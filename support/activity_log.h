@@ -1,5 +1,6 @@
 #pragma once
 // The activity log: time-stamped lines appended to log_file(), rotated at 1000 lines.
+#include <cstddef>
 #include <string_view>
 
 namespace support {
@@ -7,8 +8,10 @@ namespace support {
 inline constexpr int LOG_ROTATE_LINES = 1000;
 
 // Appends "YYYY-MM-DD HH:MM:SS {msg}" and a line break. Rotates a log of 1000 lines or
-// more to the first free "app_{n}.log" (n = 2, 3, ...) first. Never throws; a line
-// that cannot be written is lost.
+// more to the first free "app_{n}.log" (n = 2, 3, ...) first. The log is counted once
+// and its count kept while the file is only appended to by this process (its size and
+// modification time are as this process left them); any other change is counted anew.
+// Never throws; a line that cannot be written is lost.
 void log(std::string_view msg);
 
 // Counts lines as the rotation does: LF, CR and CR LF end a line, a last line without

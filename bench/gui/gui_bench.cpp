@@ -1,5 +1,6 @@
 // Editing with the real widgets (under Xvfb) on large generated documents: a search
-// keystroke, the first and a later keystroke in the title field, selecting a row.
+// keystroke, the first search after a load, the first and a later keystroke in the title
+// field, the rebuild after a load, selecting a row.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -78,6 +79,22 @@ void BM_SearchKeystroke(benchmark::State& state) {
     app.toolkit().run_events_for(150);
 }
 
+// The first search after a load, which works out every entry's match text.
+void BM_FirstSearchAfterLoad(benchmark::State& state) {
+    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app._entries_changed();
+        app.search_var.set("");
+        redraw(app);
+        state.ResumeTiming();
+        app.search_var.set("1");
+        redraw(app);
+    }
+    app.search_var.set("");
+    app.toolkit().run_events_for(150);
+}
+
 // The first keystroke after a row was selected: mark, preserving rebuild, commit.
 void BM_FirstTitleKeystroke(benchmark::State& state) {
     App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
@@ -88,6 +105,18 @@ void BM_FirstTitleKeystroke(benchmark::State& state) {
         app.toolkit().call({app.e_title, "insert", "end", "a"});
         redraw(app);
     }
+}
+
+// The rebuild that follows loading a document: every row worked out and handed over.
+void BM_RebuildAfterLoad(benchmark::State& state) {
+    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+    for (auto _ : state) {
+        app._entries_changed();
+        app._clear_list();
+        app.refresh_list();
+        redraw(app);
+    }
+    app.toolkit().run_events_for(150);
 }
 
 // A later keystroke: only the commit and its log line.
@@ -113,7 +142,9 @@ void BM_SelectAnotherRow(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearchAfterLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTitleKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildAfterLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterTitleKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAnotherRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

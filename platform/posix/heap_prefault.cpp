@@ -1,17 +1,30 @@
 #include "platform/heap_prefault.h"
 
-#if defined(__linux__)
+#include <cstddef>  // also defines __GLIBC__ where the C library is glibc
+#include <cstdint>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-#include <cstdint>
 #endif
 
 namespace platform {
 
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 
 namespace {
+
+// Each step of the heap's growth spans many whole large pages.
+constexpr int GROWTH_STEP = 64 << 20;
+// glibc's own step, restored afterwards.
+constexpr int DEFAULT_GROWTH_STEP = 128 << 10;
+// Setting the growth step also ends, for good, glibc's own raising of the size from which
+// a block gets a mapping of its own, and of the free space at the top that it keeps. These
+// are the values that it would reach: large temporary buffers keep coming from the heap's
+// warm pages instead of from new mappings whose every page faults in anew.
+constexpr int MAPPING_THRESHOLD = 32 << 20;
+constexpr int KEPT_TOP = 64 << 20;
 
 char* program_break() { return static_cast<char*>(::sbrk(0)); }  // no system call: glibc caches it
 
@@ -23,24 +36,33 @@ char* page_aligned_up(char* address) {
 
 }  // namespace
 
-HeapPrefault::HeapPrefault() : populated_end_(program_break()), enabled_(populated_end_ != reinterpret_cast<char*>(-1)) {}
+HeapPrefault::HeapPrefault()
+    : advised_end_(program_break()), enabled_(advised_end_ != reinterpret_cast<char*>(-1)) {
+    if (!enabled_) return;
+    ::mallopt(M_MMAP_THRESHOLD, MAPPING_THRESHOLD);
+    ::mallopt(M_TRIM_THRESHOLD, KEPT_TOP);
+    ::mallopt(M_TOP_PAD, GROWTH_STEP);
+}
+
+HeapPrefault::~HeapPrefault() {
+    if (enabled_) ::mallopt(M_TOP_PAD, DEFAULT_GROWTH_STEP);
+}
 
 void HeapPrefault::keep_up() {
     if (!enabled_) return;
     char* const end = program_break();
-    if (end > populated_end_) {
-        char* const start = page_aligned_up(populated_end_);
-        // A kernel without MADV_POPULATE_WRITE refuses it: then pages fault in one by one.
-        if (end > start && ::madvise(start, static_cast<std::size_t>(end - start), MADV_POPULATE_WRITE) != 0) {
-            enabled_ = false;
-        }
+    if (end > advised_end_) {
+        char* const start = page_aligned_up(advised_end_);
+        // Refused (large pages switched off): the pages fault in one by one, as without.
+        if (end > start) ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
     }
-    populated_end_ = end;  // also when the heap shrank
+    advised_end_ = end;  // also when the heap shrank
 }
 
 #else
 
 HeapPrefault::HeapPrefault() = default;
+HeapPrefault::~HeapPrefault() = default;
 void HeapPrefault::keep_up() {}
 
 #endif

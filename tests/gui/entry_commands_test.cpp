@@ -1,6 +1,8 @@
 // New, Delete and Sort by song_id.
 #include "app_fixture.h"
 
+#include "document/song_id.h"
+
 class EntryCommandsTest : public AppTest {
 protected:
     void open(const std::vector<std::string>& songs, const std::string& search = "") {
@@ -94,6 +96,23 @@ TEST_F(EntryCommandsTest, DeleteOfTheOnlySongLeavesTheFormDetached) {
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1000");
     type_into(app->e_title, "x");
     EXPECT_TRUE(app->entries.empty());
+}
+
+// The rows were built while the search hid an id that does not convert; once the search
+// shows it, every rebuild fails. A Delete then must not leave rows that map past the
+// shortened document: selecting one would read an entry that no longer exists.
+TEST_F(EntryCommandsTest, DeleteWhoseRebuildFailsLeavesNoRowWithoutItsEntry) {
+    open({R"({"song_id": "zz", "title": "hidden"})", full_song(1, "keep one"), full_song(2, "keep two")}, "keep");
+    app->search_var.set("");  // this rebuild fails too and leaves the rows as they were
+    ASSERT_EQ(rows(), (std::vector<std::string>{"1  keep one", "2  keep two"}));
+    select_row(1);
+    dialogs.yes_no_answers.push_back(true);
+    EXPECT_THROW(app->cmd_delete(), document::SongIdError);
+    ASSERT_EQ(app->entries.size(), 2u);
+    EXPECT_EQ(rows().size(), app->filtered_indices.size());
+    for (const std::size_t index : app->filtered_indices) EXPECT_LT(index, app->entries.size());
+    for (std::size_t row = 0; row < rows().size(); ++row) select_row(static_cast<int>(row));
+    settle();
 }
 
 TEST_F(EntryCommandsTest, SortByIdIsStableAndKeepsTheMarks) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -105,6 +108,89 @@ TEST_F(ActivityLog, LogsCountedDespiteStrayBytesOrCarriageReturnsRotate) {
         write_all(log_path(), lines_of(1000, line));
         support::log("[INFO] next");
         EXPECT_TRUE(fs::exists(rotated(2))) << line;
+    }
+}
+
+// The log is read in pieces: line endings and UTF-8 sequences cut by a piece's end must
+// count as in one piece. Seams sit at every multiple of 4 KiB, so that whatever power-of-two
+// piece size the reading uses, its boundaries cut each kind of seam.
+TEST_F(ActivityLog, LogCountedInPiecesCountsLikeTheWholeText) {
+    struct Seam {
+        std::string before, after;  // bytes before and after a boundary
+    };
+    const Seam seams[] = {
+        {"\r", "\n"},                      // CR LF: one line end
+        {"\r\xe3", "\x81\x82\n"},           // あ between CR and LF: two
+        {"\r\xe3\x81", "\x82\n"},
+        {"\r\xf0\x9f\x8e", "\xb5\n"},       // a four-byte character
+        {"\r\xff", "\n"},                  // a stray byte, dropped: one
+        {"\r\xe3\x81", "\n"},               // a cut-off sequence, dropped: one
+    };
+    std::string text;
+    for (std::size_t boundary = 4096, i = 0; boundary <= (1u << 20); boundary += 4096, ++i) {
+        const Seam& seam = seams[i % std::size(seams)];
+        text.append(boundary - seam.before.size() - text.size(), 'x');
+        text += seam.before + seam.after;
+    }
+    text.append(999 - support::count_log_lines(text), '\n');
+    ASSERT_EQ(support::count_log_lines(text), 999u);
+    write_all(log_path(), text);
+
+    support::log("[INFO] line 1000");
+    EXPECT_FALSE(fs::exists(rotated(2)));
+    support::log("[INFO] rotates");
+    EXPECT_EQ(support::count_log_lines(read_all(rotated(2))), 1000u);
+}
+
+// One huge line without a line break is counted once, not at every message, and the
+// count kept while logging is the file's count: the rotation comes at the right line.
+TEST_F(ActivityLog, HugeLogRotatesAtTheRightLineWhileLogging) {
+    const std::string huge(32 << 20, 'x');
+    write_all(log_path(), huge);
+    for (int i = 1; i <= 1000; ++i) support::log("[INFO] message " + std::to_string(i));
+    // The first message ends the huge line, so the log now holds exactly 1000 lines.
+    EXPECT_FALSE(fs::exists(rotated(2)));
+    EXPECT_EQ(support::count_log_lines(read_all(log_path())), 1000u);
+
+    support::log("[INFO] first of the new log");
+    const std::string full = read_all(rotated(2));
+    EXPECT_EQ(full.substr(0, huge.size()), huge);
+    EXPECT_EQ(support::count_log_lines(full), 1000u);
+    EXPECT_EQ(support::count_log_lines(read_all(log_path())), 1u);
+}
+
+// A log changed by someone else after this process wrote it is counted again.
+TEST_F(ActivityLog, LogChangedFromOutsideIsCountedAgain) {
+    struct Case {
+        const char* change;
+        std::function<void(const fs::path&)> apply;
+        bool rotated_at_next_message;
+    };
+    const Case cases[] = {
+        {"another program appends the 1000th line",
+         [](const fs::path& log) { std::ofstream(log, std::ios::binary | std::ios::app) << "other\n"; }, true},
+        {"replaced by a short log", [](const fs::path& log) { write_all(log, "a\nb\n"); }, false},
+        {"removed", [](const fs::path& log) { fs::remove(log); }, false},
+        {"rewritten at the same size with more lines",
+         [](const fs::path& log) {
+             const auto modified = fs::last_write_time(log);
+             write_all(log, std::string(fs::file_size(log), '\n'));
+             fs::last_write_time(log, modified + std::chrono::seconds(1));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+        write_all(log_path(), lines_of(998, "old line\n"));
+        support::log("[INFO] line 999");  // counted and remembered: 999 lines
+
+        c.apply(log_path());
+        support::log("[INFO] next");
+        EXPECT_EQ(fs::exists(rotated(2)), c.rotated_at_next_message) << c.change;
+        if (!c.rotated_at_next_message) {
+            support::log("[INFO] and the one after");  // 1001 lines had the change gone unseen
+            EXPECT_FALSE(fs::exists(rotated(2))) << c.change;
+        }
     }
 }
 

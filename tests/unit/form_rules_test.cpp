@@ -161,7 +161,7 @@ TEST(MergePreserveUnknown, KeepsStoredKeysInPlaceAndAppendsMissingKnownKeys) {
     for (const std::string_view key : document::KEY_ORDER)
         if (key != "title" && key != "song_id") expected_keys.emplace_back(key);
     std::vector<std::string> keys;
-    for (const json::Member& member : merged) keys.push_back(member.key);
+    for (const json::Member& member : merged) keys.push_back(std::string(member.key));
     EXPECT_EQ(keys, expected_keys);
     EXPECT_EQ(*merged.find("custom"), json::Value(json::Array{1, 2}));
     EXPECT_EQ(*merged.find("zz_note"), json::Value("keep me"));

@@ -2,6 +2,7 @@
 // a hang or another exception; whatever parses must survive a write and read again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -65,6 +66,43 @@ TEST(JsonFuzz, DamagedDocumentsParseOrFailCleanly) {
         }
     }
     EXPECT_GT(parsed, 0);  // the mutations do not always break the document
+}
+
+// What reading a text gives: its value written out, or the error's kind and message.
+template <typename Read>
+std::string outcome_of(Read read) {
+    try {
+        return "value " + json::serialize(read(), 4);
+    } catch (const json::DecodeError& error) {
+        return std::string("DecodeError ") + error.what();
+    } catch (const json::ParseError& error) {
+        return std::string("ParseError ") + error.what();
+    }
+}
+
+// Reading a text in pieces, cut anywhere, in small chunks that put chunk boundaries all
+// over the text and lines longer than a chunk, gives what checking and parsing it whole
+// gives: the same value, or the same error with the same position.
+TEST(JsonFuzz, TextInPiecesReadsAsTheWholeText) {
+    std::mt19937 random(20240522);
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        const std::string text = mutate(SEED_DOCUMENT, random);
+        const std::string whole = outcome_of([&] {
+            json::check_utf8(text);
+            return json::parse(text);
+        });
+        for (const std::size_t chunk_bytes : {1, 16, 100}) {
+            std::size_t position = 0;
+            const json::ReadBytes read = [&](char* buffer, std::size_t capacity) {
+                const std::size_t piece = std::min({capacity, text.size() - position, random() % 7 + 1});
+                text.copy(buffer, piece, position);
+                position += piece;
+                return piece;
+            };
+            EXPECT_EQ(outcome_of([&] { return json::parse_utf8_pieces(read, {}, chunk_bytes); }), whole)
+                << "chunks of " << chunk_bytes << ": " << text;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 namespace {
 
+using json::Array;
 using json::Value;
 
 TEST(JsonParse, ExactIntegers) {
@@ -88,6 +90,75 @@ TEST(JsonParse, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(large.members()[99].key, "k99");
 }
 
+// Keys are shared between members with the same text; a repeat is found however the
+// key is written and wherever else the same key stands.
+TEST(JsonParse, RepeatedKeysAmongSharedKeys) {
+    const Value value = json::parse(
+        R"({"a_key_longer_than_sixteen_bytes": {"a": 1, "b": {"a": 2}}, "\u0061": 3, "b": 4, "a": 5,)"
+        R"( "a_key_longer_than_sixteen_bytes": 6})");
+    const json::Object& object = value.as_object();
+    ASSERT_EQ(object.size(), 3u);
+    EXPECT_EQ(object.members()[0].key, "a_key_longer_than_sixteen_bytes");
+    EXPECT_EQ(object.members()[0].value, Value(6));
+    EXPECT_EQ(object.members()[1].key, "a");  // first written as an escape
+    EXPECT_EQ(object.members()[1].value, Value(5));
+    EXPECT_EQ(object.members()[2].value, Value(4));
+
+    // Keys of one length that differ in a single byte anywhere stay apart.
+    const json::Object similar =
+        json::parse(R"({"texture_1_abc": 1, "texture_2_abc": 2, "texture_1_abd": 3, "texture_1_abc": 4})").as_object();
+    ASSERT_EQ(similar.size(), 3u);
+    EXPECT_EQ(similar.find("texture_1_abc")->as_int64(), 4);
+    EXPECT_EQ(similar.find("texture_2_abc")->as_int64(), 2);
+    EXPECT_EQ(similar.find("texture_1_abd")->as_int64(), 3);
+
+    // The objects that repeat the keys of others keep their own members.
+    const json::Object nested = json::parse(R"({"a": {"a": 1, "b": {"a": 2}}, "b": {"b": 3}})").as_object();
+    EXPECT_EQ(nested.find("a")->as_object().size(), 2u);
+    EXPECT_EQ(nested.find("a")->as_object().find("b")->as_object().find("a")->as_int64(), 2);
+    EXPECT_EQ(nested.find("b")->as_object().find("b")->as_int64(), 3);
+}
+
+// Containers take the size of the one before them at their depth as a first guess;
+// smaller, larger and far larger ones after it come out whole and in order.
+TEST(JsonParse, ContainersOfChangingSizesAtOneDepth) {
+    Array expected;
+    std::string text = "[";
+    for (const std::size_t size : {46u, 2u, 100u, 0u, 3000u, 1u}) {
+        json::Object object;
+        Array array;
+        std::string members;
+        std::string elements;
+        for (std::size_t i = 0; i < size; ++i) {
+            object.append_new("k" + std::to_string(i), Value(static_cast<std::int64_t>(i)));
+            array.push_back(Value("e" + std::to_string(i)));
+            members += (i ? ", " : "") + ("\"k" + std::to_string(i) + "\": " + std::to_string(i));
+            elements += (i ? ", " : "") + ("\"e" + std::to_string(i) + "\"");
+        }
+        expected.push_back(Value(std::move(object)));
+        expected.push_back(Value(std::move(array)));
+        text += (expected.size() > 2 ? ", {" : "{") + members + "}, [" + elements + "]";
+    }
+    text += "]";
+    const Value value = json::parse(text);
+    ASSERT_EQ(value.as_array().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(value.as_array()[i], expected[i]) << i;
+    EXPECT_EQ(value.as_array()[8].as_object().members()[2999].key, "k2999");  // order kept
+}
+
+// Parsed keys stay whole in values taken out of their document, which is then gone.
+TEST(JsonParse, KeysOutliveTheirDocument) {
+    json::Object kept;
+    {
+        const Value document = json::parse(R"([{"song_id": 1, "comment": "x"}, {"song_id": 2, "comment": "y"}])");
+        kept = document.as_array()[1].as_object();
+    }
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept.members()[0].key, "song_id");
+    EXPECT_EQ(kept.members()[1].key, "comment");
+    EXPECT_EQ(kept.find("comment")->as_string(), "y");
+}
+
 TEST(JsonParse, KeepsMemberOrderAndNesting) {
     const Value value = json::parse(" \t\r\n{\"z\": [1, {\"y\": null}, []], \"a\": {}, \"m\": true}\n");
     const json::Object& object = value.as_object();
@@ -138,6 +209,69 @@ TEST(JsonParse, ErrorsSayWhatWasExpectedAndWhere) {
             ADD_FAILURE() << "parsed: " << c.text;
         } catch (const json::ParseError& error) {
             EXPECT_EQ(error.what(), c.message) << c.text;
+        }
+    }
+}
+
+// Reads `text` in pieces of at most `piece` bytes, in chunks of about `chunk_bytes`.
+Value parse_in_pieces(const std::string& text, std::size_t piece, std::size_t chunk_bytes) {
+    std::size_t position = 0;
+    return json::parse_utf8_pieces(
+        [&](char* buffer, std::size_t capacity) {
+            const std::size_t n = std::min({capacity, piece, text.size() - position});
+            text.copy(buffer, n, position);
+            position += n;
+            return n;
+        },
+        {}, chunk_bytes);
+}
+
+TEST(JsonParseInPieces, ChunksJoinUpAndPositionsCountTheWholeText) {
+    const std::string text = "{\n  \"日本\": [1, 2.5, \"x\"],\r\n  \"b\": {\"c\": null}\n}";
+    for (const std::size_t chunk_bytes : {1, 5, 1 << 20}) {
+        EXPECT_EQ(parse_in_pieces(text, 3, chunk_bytes), json::parse(text)) << chunk_bytes;
+    }
+    const struct {
+        std::string text;
+        std::string message;
+    } failures[] = {
+        {"[1,\n2,\n\n", "expected a JSON value at line 4, column 1 (character offset 8)"},
+        {"[\"日本\",\n  \"語\" x]",
+         "expected ',' or ']' after an array element at line 2, column 7 (character offset 13)"},
+        {"[1,\n 2", "expected ',' or ']' after an array element at line 2, column 3 (character offset 6)"},
+        {"[1]\n\n x", "unexpected text after the JSON value at line 3, column 2 (character offset 6)"},
+        {"[\"a\n\"]", "raw control character U+000a in a string (expected an escape such as \\n or \\u00XX) "
+                     "at line 1, column 4 (character offset 3)"},
+    };
+    for (const auto& c : failures) {
+        for (const std::size_t chunk_bytes : {1, 4, 1 << 20}) {
+            try {
+                parse_in_pieces(c.text, 2, chunk_bytes);
+                ADD_FAILURE() << "parsed: " << c.text;
+            } catch (const json::ParseError& error) {
+                EXPECT_EQ(error.what(), c.message) << c.text << " in chunks of " << chunk_bytes;
+            }
+        }
+    }
+}
+
+// As when the whole text is checked before it is parsed: bytes that are not UTF-8
+// anywhere, even after a syntax error, are the error.
+TEST(JsonParseInPieces, BadUtf8AnywhereComesBeforeASyntaxError) {
+    for (const std::string& text : {std::string("[1, x]\n\n\"\xFF\""), std::string("[1]\n]\n\xC3")}) {
+        for (const std::size_t chunk_bytes : {1, 3, 1 << 20}) {
+            try {
+                parse_in_pieces(text, 1, chunk_bytes);
+                ADD_FAILURE() << "parsed: " << text;
+            } catch (const json::DecodeError& error) {
+                try {
+                    json::check_utf8(text);
+                } catch (const json::DecodeError& whole) {
+                    EXPECT_STREQ(error.what(), whole.what());
+                }
+            } catch (const json::ParseError& error) {
+                ADD_FAILURE() << error.what();
+            }
         }
     }
 }

@@ -33,4 +33,43 @@ TEST(JsonObject, EqualityIgnoresMemberOrder) {
     EXPECT_NE(json::Value(1), json::Value(1.0));  // an integer is not a double
 }
 
+// Copies are deep and moves leave null behind, for every kind a value can hold.
+TEST(JsonValue, CopyAndMoveEveryKind) {
+    json::Object object;
+    object.set("k", json::Array{json::Value("text"), json::Value()});
+    const json::Value kinds[] = {json::Value(),      json::Value(true),
+                                 json::Value(-7),    json::Value(json::BigInteger{"123456789012345678901234567890"}),
+                                 json::Value(2.5),   json::Value(""),
+                                 json::Value("a text longer than sixteen bytes, 日本語"),
+                                 json::Value(json::Array{json::Value(1), json::Value("x")}),
+                                 json::Value(object)};
+    for (const json::Value& original : kinds) {
+        json::Value copy = original;
+        EXPECT_EQ(copy, original);
+        json::Value moved = std::move(copy);
+        EXPECT_EQ(moved, original);
+        EXPECT_TRUE(copy.is_null());  // what a move leaves behind
+        json::Value assigned = json::Value(1);
+        assigned = moved;
+        const json::Value& same = assigned;
+        assigned = same;  // assigning a value to itself keeps it
+        EXPECT_EQ(assigned, original);
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned, original);
+    }
+    // A copy is independent of its original.
+    json::Value first(object);
+    json::Value second = first;
+    second.as_object().set("k", 1);
+    EXPECT_EQ(first.as_object().find("k")->as_array().size(), 2u);
+}
+
+TEST(JsonValue, AskingForAnotherKindThrows) {
+    EXPECT_THROW(json::Value("text").as_object(), json::KindError);
+    EXPECT_THROW(json::Value(1).as_double(), json::KindError);
+    EXPECT_THROW(json::Value(json::BigInteger{"99999999999999999999"}).as_int64(), json::KindError);
+    EXPECT_THROW(json::Value().as_string(), json::KindError);
+    EXPECT_EQ(json::Value(json::BigInteger{"99999999999999999999"}).kind(), json::Value::Kind::Integer);
+}
+
 }  // namespace

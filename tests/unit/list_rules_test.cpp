@@ -12,11 +12,17 @@
 
 namespace {
 
-using editing::filter_entries;
 using editing::row_text;
 using editing::search_key;
-using editing::sort_indices;
 using Indices = std::vector<std::size_t>;
+
+// One rebuild's filter and sort, with nothing kept from before.
+Indices filter_entries(const std::vector<json::Value>& entries, std::string_view key) {
+    return editing::EntryListCache().filter(entries, key);
+}
+void sort_indices(const std::vector<json::Value>& entries, Indices& indices, std::string_view mode) {
+    editing::EntryListCache().sort(entries, indices, mode);
+}
 
 json::Value entry(std::initializer_list<std::pair<std::string_view, json::Value>> members) {
     json::Object object;
@@ -166,6 +172,66 @@ TEST(RowText, ShowsCoercedIdTitleAndMark) {
     for (const auto& [row_entry, expected] : cases) EXPECT_EQ(row_text(row_entry, dirty), expected);
     EXPECT_THROW(row_text(entry({{"song_id", "abc"}}), dirty), document::SongIdError);
     EXPECT_THROW(row_text(json::Value("not an entry"), dirty), document::SongIdError);
+}
+
+// The cache answers from what it kept until it is told of a change, and then from the
+// entries as they are; the tests change entries behind its back to see which it uses.
+TEST(EntryListCache, KeepsWhatItWorkedOutUntilToldOfAChange) {
+    std::vector<json::Value> entries = {entry({{"song_id", 1}, {"title", "old"}, {"artist", "b"}}),
+                                        entry({{"song_id", 2}, {"title", "other"}, {"artist", "a"}})};
+    editing::EntryListCache cache;
+    Indices by_artist = {0, 1};
+    cache.sort(entries, by_artist, "artist_asc");
+    Indices by_title = {0, 1};
+    cache.sort(entries, by_title, "title_desc");
+    ASSERT_EQ(cache.filter(entries, "old"), Indices{0});
+    ASSERT_EQ(cache.row(entries, 0).text, "1  old");
+
+    json::Object& first = entries[0].as_object();
+    first.set("song_id", 3);
+    first.set("title", "new");
+    first.set("artist", "c");
+    EXPECT_EQ(cache.filter(entries, "old"), Indices{0});  // not told yet
+    EXPECT_EQ(cache.row(entries, 0).text, "1  old");
+
+    cache.forget(0);
+    EXPECT_EQ(cache.filter(entries, "old"), Indices{});
+    EXPECT_EQ(cache.filter(entries, "new"), Indices{0});
+    EXPECT_EQ(cache.row(entries, 0).song_id, 3);
+    EXPECT_EQ(cache.row(entries, 0).text, "3  new");
+    Indices indices = {0, 1};
+    cache.sort(entries, indices, "artist_asc");
+    EXPECT_EQ(indices, (Indices{1, 0}));
+    cache.sort(entries, indices, "title_desc");
+    EXPECT_EQ(indices, (Indices{1, 0}));
+    cache.sort(entries, indices, "song_id_asc");
+    EXPECT_EQ(indices, (Indices{1, 0}));
+}
+
+TEST(EntryListCache, SeesAddedEntriesAndForgetsAllWhenEntriesMove) {
+    std::vector<json::Value> entries = {entry({{"song_id", 1}, {"title", "a"}})};
+    editing::EntryListCache cache;
+    ASSERT_EQ(cache.filter(entries, "b"), Indices{});
+    entries.push_back(entry({{"song_id", 2}, {"title", "b"}}));  // as New appends
+    EXPECT_EQ(cache.filter(entries, "b"), Indices{1});
+    EXPECT_EQ(cache.row(entries, 1).text, "2  b");
+
+    entries.erase(entries.begin());  // as Delete removes
+    cache.forget_all();
+    EXPECT_EQ(cache.filter(entries, "b"), Indices{0});
+    EXPECT_EQ(cache.row(entries, 0).text, "2  b");
+}
+
+// A fact that cannot be worked out is not kept: asking again looks at the entry again.
+TEST(EntryListCache, FailuresAreNotKept) {
+    std::vector<json::Value> entries = {entry({{"song_id", "abc"}}), json::Value(5)};
+    editing::EntryListCache cache;
+    EXPECT_THROW(cache.row(entries, 0), document::SongIdError);
+    EXPECT_THROW(cache.filter(entries, ""), std::runtime_error);
+    entries[0].as_object().set("song_id", 7);
+    entries[1] = entry({{"title", "x"}});
+    EXPECT_EQ(cache.row(entries, 0).text, "7  ");
+    EXPECT_EQ(cache.filter(entries, "x"), Indices{1});
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// The entry list keeps what it worked out from each entry; every way an entry changes
+// must show in the rows, in what a search finds and in which entry a row stands for.
+#include "app_fixture.h"
+
+class ListCacheTest : public AppTest {
+protected:
+    void open(const std::vector<std::string>& songs) {
+        const auto data = write_file("music_data_" + std::to_string(opened_++) + ".json", data_file_text(songs));
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+    }
+    std::vector<std::string> rows_found_by(const std::string& search) {
+        app->search_var.set(search);
+        settle();
+        return rows();
+    }
+    int opened_ = 0;
+};
+
+TEST_F(ListCacheTest, EditsShowInRowsAndSearches) {
+    start();
+    open({full_song(1, "alpha"), full_song(2, "beta")});
+    type_into(app->e_title, "x");
+    app->form_var("song_id").set("7");
+    app->auto_save_current();
+    EXPECT_EQ(rows_found_by("alphax"), std::vector<std::string>{"7  alphax"});
+    EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"2  beta", "7  alphax"}));
+    EXPECT_EQ(app->filtered_indices, (std::vector<std::size_t>{1, 0}));
+}
+
+TEST_F(ListCacheTest, NewSortAndDeleteShowInRowsAndSearches) {
+    start();
+    open({full_song(3, "c"), full_song(1, "a"), full_song(2, "b")});
+    app->cmd_new();
+    EXPECT_EQ(rows_found_by("4"), std::vector<std::string>{"4   ●"});
+
+    // Sort by song_id moves the entries: each row must stand for its entry's new place.
+    app->cmd_sort_by_id();
+    EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"1  a", "2  b", "3  c", "4   ●"}));
+    EXPECT_EQ(app->filtered_indices, (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(rows_found_by("b"), std::vector<std::string>{"2  b"});
+    EXPECT_EQ(app->filtered_indices, std::vector<std::size_t>{1});
+
+    // Deleting the first entry moves every later one up by one.
+    app->search_var.set("");
+    settle();
+    dialogs.yes_no_answers.push_back(true);
+    app->cmd_delete();  // row 0, song 1, selected by the rebuild
+    settle();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"2  b", "3  c", "4   ●"}));
+    EXPECT_EQ(app->filtered_indices, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(rows_found_by("a"), std::vector<std::string>{});
+}
+
+TEST_F(ListCacheTest, ALoadReplacesEverythingTheListKept) {
+    start();
+    open({full_song(1, "old")});
+    EXPECT_EQ(rows_found_by("old"), std::vector<std::string>{"1  old"});
+    open({full_song(1, "new")});
+    EXPECT_EQ(rows(), std::vector<std::string>{});  // the search text stays
+    EXPECT_EQ(rows_found_by("new"), std::vector<std::string>{"1  new"});
+}
+
+// Only the rows that changed are handed to the list box; what it shows must still be
+// exactly the rebuilt rows, and the keyboard-active row stays where it was.
+TEST_F(ListCacheTest, ARebuildReplacesOnlyWhatChangedAndKeepsTheActiveRow) {
+    start();
+    open({full_song(1, "a"), full_song(2, "b"), full_song(3, "c"), full_song(4, "d")});
+    app->toolkit().call({app->listbox, "activate", 2});
+    type_into(app->e_title, "x");  // marks the first row
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1  a ●", "2  b", "3  c", "4  d"}));
+    EXPECT_EQ(app->toolkit().call({app->listbox, "index", "active"}), "2");
+    EXPECT_EQ(rows_found_by("c"), std::vector<std::string>{"3  c"});
+    EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"1  ax ●", "2  b", "3  c", "4  d"}));
+    app->_dirty_flags.clear();
+    app->refresh_list(true);  // the mark goes from the first row
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1  ax", "2  b", "3  c", "4  d"}));
+    EXPECT_EQ(app->toolkit().call({app->listbox, "index", "active"}), "0");  // as far as the one-row list let it stay
+}
