@@ -1,9 +1,10 @@
-// Windows commits the heap's pages as it needs them; there is nothing to fault in ahead.
+// Windows commits the heap's pages as it needs them; there is nothing to back ahead.
 #include "platform/heap_prefault.h"
 
 namespace platform {
 
 HeapPrefault::HeapPrefault() = default;
+HeapPrefault::~HeapPrefault() = default;
 void HeapPrefault::keep_up() {}
 
 }  // namespace platform
