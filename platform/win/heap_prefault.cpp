@@ -1,9 +1,10 @@
-// Windows commits the heap's pages as it needs them; there is nothing to fault in ahead.
+// Windows gives the heap its pages as they are touched; there is nothing to ask for ahead.
 #include "platform/heap_prefault.h"
 
 namespace platform {
 
 HeapPrefault::HeapPrefault() = default;
+HeapPrefault::~HeapPrefault() = default;
 void HeapPrefault::keep_up() {}
 
 }  // namespace platform
