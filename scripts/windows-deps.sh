@@ -49,8 +49,9 @@ WINDOWS_DEPS_PACKAGES=(
     # and Python for ICU's configure, CMake for the smoke test.
     make gcc g++ tcl8.6 python3 cmake
     # The editor's cross build (scripts/build-windows): Ninja and googletest's sources;
-    # its tests (scripts/test-windows): keystrokes, screenshots and Japanese fonts for wine.
-    ninja-build googletest xdotool imagemagick fonts-noto-cjk
+    # its tests (scripts/test-windows): keystrokes, screenshots, Japanese fonts for wine,
+    # and Tk with tkdnd to drag a file onto the editor.
+    ninja-build googletest xdotool imagemagick fonts-noto-cjk tk8.6 tkdnd
 )
 
 # windows_deps_prefix NAME: cache folder of tcl, tk, icu or tkdnd.
