@@ -1,4 +1,4 @@
-// Windows gives the heap its pages as they are touched; there is nothing to ask for ahead.
+// Windows commits the heap's pages as it needs them; there is nothing to back ahead.
 #include "platform/heap_prefault.h"
 
 namespace platform {

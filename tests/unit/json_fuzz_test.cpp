@@ -94,8 +94,7 @@ TEST(JsonFuzz, TextInPiecesReadsAsTheWholeText) {
         for (const std::size_t chunk_bytes : {1, 16, 100}) {
             std::size_t position = 0;
             const json::ReadBytes read = [&](char* buffer, std::size_t capacity) {
-                const std::size_t at_most = static_cast<std::size_t>(random() % 7 + 1);
-                const std::size_t piece = std::min({capacity, text.size() - position, at_most});
+                const std::size_t piece = std::min({capacity, text.size() - position, static_cast<std::size_t>(random() % 7 + 1)});
                 text.copy(buffer, piece, position);
                 position += piece;
                 return piece;
