@@ -49,8 +49,9 @@ WINDOWS_DEPS_PACKAGES=(
     # and Python for ICU's configure, CMake for the smoke test.
     make gcc g++ tcl8.6 python3 cmake
     # The editor's cross build (scripts/build-windows): Ninja and googletest's sources;
-    # its tests (scripts/test-windows): keystrokes, screenshots and Japanese fonts for wine.
-    ninja-build googletest xdotool imagemagick fonts-noto-cjk
+    # its tests (scripts/test-windows): keystrokes, screenshots, Japanese fonts for wine,
+    # and Tk with tkdnd to drag a file onto the editor.
+    ninja-build googletest xdotool imagemagick fonts-noto-cjk tk8.6 tkdnd
 )
 
 # windows_deps_prefix NAME: cache folder of tcl, tk, icu or tkdnd.
@@ -225,11 +226,23 @@ windows_deps_wine() {
 # instead, they would hold its output pipe open, and ctest and gtest_discover_tests would
 # wait on it until they time out. Tk programs need a display: call it inside xvfb-run.
 # windows_deps_wine_session_stop ends the server and everything it runs.
+#
+# One session at a time per prefix: a second one (another clone's tests on the same
+# machine) waits for the lock, and then for a server that someone started without it.
 windows_deps_wine_session_start() {
     windows_deps_wine_prefix || return 1
     export WINEPREFIX="$WIN_WINEPREFIX" WINEDEBUG="${WINEDEBUG:--all}"
-    "$WINESERVER" -p || return 1
-    "$WINE" cmd /c exit < /dev/null > /dev/null 2>&1 || return 1
+    exec {_WINDOWS_DEPS_WINE_LOCK}> "$WIN_WINEPREFIX.lock" || return 1
+    if ! flock -n "$_WINDOWS_DEPS_WINE_LOCK"; then
+        echo "windows-deps: waiting for another wine session on $WIN_WINEPREFIX" >&2
+        flock "$_WINDOWS_DEPS_WINE_LOCK" || return 1
+    fi
+    "$WINESERVER" -w 2> /dev/null
+    if ! "$WINESERVER" -p || ! "$WINE" cmd /c exit < /dev/null > /dev/null 2>&1; then
+        echo "windows-deps: cannot start a wine session on $WIN_WINEPREFIX" >&2
+        exec {_WINDOWS_DEPS_WINE_LOCK}>&-
+        return 1
+    fi
     _WINDOWS_DEPS_WINE_SESSION=1
 }
 
@@ -237,6 +250,7 @@ windows_deps_wine_session_stop() {
     [ -n "${_WINDOWS_DEPS_WINE_SESSION:-}" ] || return 0
     "$WINESERVER" -k 2> /dev/null
     "$WINESERVER" -w 2> /dev/null
+    exec {_WINDOWS_DEPS_WINE_LOCK}>&-
     _WINDOWS_DEPS_WINE_SESSION=
 }
 

@@ -4,11 +4,13 @@
 Usage: package_test.py PACKAGE_DIR SCREENSHOT
 Runs inside a wine session on an X display (tests/windows/run_tests.sh). A copy of the
 package goes into a folder with a Japanese name, with a settings file that remembers a
-data file in another Japanese folder. The editor must load that file at start-up, take
-an edit of the first song's title typed into the form, save it with Ctrl+S, and close
-with Alt+F4 and exit status 0. Then the data file holds the edit with CR LF line ends, the
-backup holds the old bytes with the old modification time, and nothing else was left in
-the folder. Prints one line per check and exits 1 when any failed.
+data file in another Japanese folder. The editor must load that file at start-up, take a
+BMS chart dragged from a Linux program (Tk with tkdnd, whose X drag wine hands on as an
+OLE drop), take an edit of the first song's title typed into the form, save it with
+Ctrl+S, and close with Alt+F4 and exit status 0. Then the data file holds the chart's
+values and the edit with CR LF line ends, the backup holds the old bytes with the old
+modification time, and nothing else was left in the folder. Prints one line per check and
+exits 1 when any failed.
 """
 import json
 import os
@@ -22,6 +24,20 @@ import time
 WINE = os.environ["WINE"]
 OLD_TIME = 1700000000  # the data file's modification time before the save
 TYPED = " (wine)"
+CHART_HEADER = {"TITLE": "ドロップ曲", "GENRE": "ジャンル", "ARTIST": "作者"}
+# Where the hint label lies in the editor's window (its top-left corner), with the
+# layout's 1200x720 and wine's fonts; the label takes dropped .bms files.
+HINT_LABEL_POINT = (430, 499)
+# A Linux window that drags one file with tkdnd once the pointer pulls it.
+DRAG_SOURCE_SCRIPT = """
+package require tkdnd
+wm title . "package test drag source"
+wm geometry . 200x80+1000+900
+label .source -text "drag" -background yellow
+pack .source -fill both -expand 1
+tkdnd::drag_source register .source DND_Files
+bind .source <<DragInitCmd>> [list list copy DND_Files [list [lindex $argv 0]]]
+"""
 START_TIMEOUT = 120
 STEP_TIMEOUT = 60
 
@@ -52,6 +68,34 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
 
 
+def window_origin(window):
+    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
+    return int(geometry["X"]), int(geometry["Y"])
+
+
+def drag_file(work, path, to):
+    """Drags `path` from a Linux window and drops it at the screen point `to`."""
+    script = os.path.join(work, "drag_source.tcl")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(DRAG_SOURCE_SCRIPT)
+    source = subprocess.Popen(["wish8.6", script, path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "package test drag source"],
+                                               capture_output=True).returncode == 0, STEP_TIMEOUT):
+            return
+        time.sleep(0.5)
+        xdotool("mousemove", "1100", "940")
+        xdotool("mousedown", "1")
+        # In steps, so that the drag starts and the target sees the pointer arrive.
+        for fraction in (0.02, 0.1, 0.4, 0.7, 0.9, 0.98, 1.0):
+            xdotool("mousemove", str(int(1100 + (to[0] - 1100) * fraction)), str(int(940 + (to[1] - 940) * fraction)))
+            time.sleep(0.3)
+        xdotool("mouseup", "1")
+        time.sleep(1)
+    finally:
+        source.kill()
+
+
 class Checks:
     def __init__(self):
         self.failed = 0
@@ -77,7 +121,9 @@ def main():
         os.utime(data_file, (OLD_TIME, OLD_TIME))
         with open(data_file, "rb") as f:
             old_bytes = f.read()
-        old_title = json.loads(old_bytes)["data"][0]["title"]
+        chart = os.path.join(data_dir, "譜面.bms")
+        with open(chart, "wb") as f:
+            f.write("".join(f"#{key} {value}\r\n" for key, value in CHART_HEADER.items()).encode("shift_jis"))
         with open(os.path.join(program_dir, "config.json"), "w", encoding="utf-8") as f:
             json.dump({"last_json": windows_path(data_file)}, f, ensure_ascii=False)
 
@@ -92,6 +138,12 @@ def main():
         subprocess.run(["import", "-window", "root", screenshot], check=False)
 
         window = xdotool("search", "--name", "ぽるてりか").split()[0]
+        x, y = window_origin(window)
+        drag_file(work, chart, (x + HINT_LABEL_POINT[0], y + HINT_LABEL_POINT[1]))
+        checks.check("a chart dropped on the hint label fills the form",
+                     "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました" in log_text(program_dir),
+                     log_text(program_dir))
+
         xdotool("windowfocus", "--sync", window)
         # Keyboard focus walks through the sort box, the search field, the Open button,
         # the list, the song_id field to the title field, whose text it selects.
@@ -116,15 +168,18 @@ def main():
         checks.check("the data file has CR LF line ends only",
                      b"\r\n" in new_bytes and new_bytes.count(b"\n") == new_bytes.count(b"\r\n"))
         try:
-            new_title = json.loads(new_bytes)["data"][0]["title"]
+            song = json.loads(new_bytes)["data"][0]
         except ValueError as error:
-            new_title = f"unreadable: {error}"
-        checks.check("the data file reads back with the typed title", new_title == old_title + TYPED, new_title)
+            song = {"title": f"unreadable: {error}"}
+        expected = {"title": CHART_HEADER["TITLE"] + TYPED, "title_ascii": CHART_HEADER["TITLE"],
+                    "genre": CHART_HEADER["GENRE"], "artist": CHART_HEADER["ARTIST"]}
+        checks.check("the data file reads back with the chart's values and the typed title",
+                     {key: song.get(key) for key in expected} == expected, str(song)[:300])
 
         names = sorted(os.listdir(data_dir))
         backups = [n for n in names if re.fullmatch(r"music_data_backup_\d{8}_\d{6}\.json", n)]
-        checks.check("the folder holds the data file and one backup, nothing else",
-                     len(backups) == 1 and len(names) == 2, str(names))
+        checks.check("the folder holds the data file, the chart and one backup, nothing else",
+                     len(backups) == 1 and len(names) == 3, str(names))
         if backups:
             backup = os.path.join(data_dir, backups[0])
             with open(backup, "rb") as f:
