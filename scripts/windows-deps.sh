@@ -235,10 +235,16 @@ windows_deps_wine_session_start() {
     exec {_WINDOWS_DEPS_WINE_LOCK}> "$WIN_WINEPREFIX.lock" || return 1
     if ! flock -n "$_WINDOWS_DEPS_WINE_LOCK"; then
         echo "windows-deps: waiting for another wine session on $WIN_WINEPREFIX" >&2
-        flock "$_WINDOWS_DEPS_WINE_LOCK" || return 1
+        if ! flock -w 3600 "$_WINDOWS_DEPS_WINE_LOCK"; then
+            echo "windows-deps: $WIN_WINEPREFIX.lock stayed taken for an hour" >&2
+            exec {_WINDOWS_DEPS_WINE_LOCK}>&-
+            return 1
+        fi
     fi
     "$WINESERVER" -w 2> /dev/null
-    if ! "$WINESERVER" -p || ! "$WINE" cmd /c exit < /dev/null > /dev/null 2>&1; then
+    # The server and the services outlive this call: they must not hold the lock.
+    if ! "$WINESERVER" -p {_WINDOWS_DEPS_WINE_LOCK}>&- ||
+        ! "$WINE" cmd /c exit < /dev/null > /dev/null 2>&1 {_WINDOWS_DEPS_WINE_LOCK}>&-; then
         echo "windows-deps: cannot start a wine session on $WIN_WINEPREFIX" >&2
         exec {_WINDOWS_DEPS_WINE_LOCK}>&-
         return 1
