@@ -37,15 +37,14 @@ const json::Object& entry_object(const std::vector<json::Value>& entries, std::s
 // Throws "'key'" for the first known key, in KEY_ORDER order, that the entry lacks.
 EntryLayout layout_of(const json::Object& entry) {
     EntryLayout layout;
-    const auto& members = entry.members();
-    bool in_key_order = members.size() >= KNOWN_KEY_COUNT;
-    for (std::size_t i = 0; in_key_order && i < KNOWN_KEY_COUNT; ++i) in_key_order = members[i].key == KEY_ORDER[i];
+    bool in_key_order = entry.size() >= KNOWN_KEY_COUNT;
+    for (std::size_t i = 0; in_key_order && i < KNOWN_KEY_COUNT; ++i) in_key_order = entry.key(i) == KEY_ORDER[i];
     if (in_key_order) {  // as this writer leaves it: no lookups needed
-        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) layout.known[i] = &members[i].value;
+        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) layout.known[i] = &entry.value(i);
         layout.first_other = KNOWN_KEY_COUNT;
         return layout;
     }
-    for (const json::Member& member : members) {
+    for (const json::Member member : entry) {
         const int index = known_key_index(member.key);
         if (index >= 0 && layout.known[static_cast<std::size_t>(index)] == nullptr) {
             layout.known[static_cast<std::size_t>(index)] = &member.value;
@@ -107,12 +106,11 @@ private:
             writer_.write_raw(start);
             writer_.write_value(*layout.known[i], ENTRY_LEVEL + 1);
         }
-        const auto& members = entry.members();
-        for (std::size_t m = layout.first_other; m < members.size(); ++m) {
-            if (is_known_key(members[m].key)) continue;  // a repeat of a known key is written once
+        for (std::size_t m = layout.first_other; m < entry.size(); ++m) {
+            if (is_known_key(entry.key(m))) continue;  // a repeat of a known key is written once
             writer_.start_item(ENTRY_LEVEL + 1, false);
-            writer_.write_key(members[m].key);
-            writer_.write_value(members[m].value, ENTRY_LEVEL + 1);
+            writer_.write_key(entry.key(m));
+            writer_.write_value(entry.value(m), ENTRY_LEVEL + 1);
         }
         writer_.close('}', ENTRY_LEVEL);
     }

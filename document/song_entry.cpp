@@ -82,7 +82,7 @@ const std::array<std::string_view, KNOWN_KEY_COUNT> KEY_ORDER = [] {
 
 json::Object default_entry() {
     json::Object entry;
-    entry.members().reserve(KNOWN_KEY_COUNT);
+    entry.reserve(KNOWN_KEY_COUNT);
     for (const KnownKey& known : KNOWN_KEYS) entry.append_new(std::string(known.key), default_value(known));
     return entry;
 }

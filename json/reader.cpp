@@ -94,39 +94,37 @@ class KeyInterner {
 public:
     static constexpr std::uint32_t NO_KEY = std::numeric_limits<std::uint32_t>::max();
 
-    struct Interned {
-        Key key;  // shared with every other member of this key
-        std::uint32_t number;
-    };
-
-    // The key for `text`, which follows the key numbered `previous` in its object, or
-    // begins the object when `previous` is NO_KEY.
-    Interned intern(std::string_view text, std::uint32_t previous) {
+    // The number of the key `text`, which follows the key numbered `previous` in its
+    // object, or begins the object when `previous` is NO_KEY.
+    std::uint32_t intern(std::string_view text, std::uint32_t previous) {
         const std::size_t follower_slot = previous == NO_KEY ? 0 : std::size_t{previous} + 1;
         const std::uint32_t guess = followers_[follower_slot];
-        if (guess != NO_KEY && same_text(keys_[guess].text(), text)) return {keys_[guess], guess};
-        Interned interned = find_or_add(text);
-        followers_[follower_slot] = interned.number;
-        return interned;
+        if (guess != NO_KEY && same_text(keys_[guess].text(), text)) return guess;
+        const std::uint32_t number = find_or_add(text);
+        followers_[follower_slot] = number;
+        return number;
     }
+
+    // The shared key numbered `number`.
+    const Key& key(std::uint32_t number) const { return keys_[number]; }
 
     std::size_t size() const { return keys_.size(); }
 
 private:
     static constexpr std::uint32_t EMPTY_SLOT = std::numeric_limits<std::uint32_t>::max();
 
-    Interned find_or_add(std::string_view text) {
+    std::uint32_t find_or_add(std::string_view text) {
         std::size_t slot = text_hash(text) & mask_;
         for (; slots_[slot] != EMPTY_SLOT; slot = (slot + 1) & mask_) {
             const std::uint32_t number = slots_[slot];
-            if (same_text(keys_[number].text(), text)) return {keys_[number], number};
+            if (same_text(keys_[number].text(), text)) return number;
         }
         const auto number = static_cast<std::uint32_t>(keys_.size());
         keys_.emplace_back(text);
         followers_.push_back(NO_KEY);
         slots_[slot] = number;
         if (2 * keys_.size() > slots_.size()) grow();
-        return {keys_[number], number};
+        return number;
     }
 
     void grow() {
@@ -217,21 +215,24 @@ private:
     std::size_t chunk_characters_ = 0;
 };
 
-// Merges members with the same key: the first place, the last value. Rare, so simple.
-void merge_repeated_keys(std::vector<Member>& members) {
-    std::vector<Member> merged;
-    merged.reserve(members.size());  // no reallocation: the views below stay valid
-    std::unordered_map<std::string_view, std::size_t> position;
-    for (Member& member : members) {
-        auto found = position.find(member.key.text());
-        if (found != position.end()) {
-            merged[found->second].value = std::move(member.value);
+// Merges the members of an object, given as key numbers and values, that have the same
+// key: the first place, the last value. Rare, so simple.
+void merge_repeated_keys(std::vector<std::uint32_t>& numbers, std::vector<Value>& values) {
+    std::vector<std::uint32_t> merged_numbers;
+    std::vector<Value> merged_values;
+    std::unordered_map<std::uint32_t, std::size_t> position;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const auto [found, added] = position.emplace(numbers[i], merged_numbers.size());
+        if (added) {
+            merged_numbers.push_back(numbers[i]);
+            merged_values.push_back(std::move(values[i]));
         } else {
-            merged.push_back(std::move(member));
-            position.emplace(merged.back().key.text(), merged.size() - 1);
+            merged_values[found->second] = std::move(values[i]);
         }
     }
-    members = std::move(merged);
+    merged_values.shrink_to_fit();
+    numbers = std::move(merged_numbers);
+    values = std::move(merged_values);
 }
 
 class Parser {
@@ -356,26 +357,25 @@ private:
         if (depth > MAX_DEPTH) fail_at(p_, "nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
         ++p_;  // '{'
         skip_whitespace();
-        Object object;
         if (p_ < end_ && *p_ == '}') {
             ++p_;
-            return Value(std::move(object));
+            return Value(Object());
         }
-        std::vector<Member>& members = object.members();
-        members.reserve(expected_size(depth));
+        std::vector<Value> values;
+        values.reserve(expected_size(depth));
         const std::size_t base = key_number_stack_.size();
         while (true) {
             if (p_ == end_ || *p_ != '"') {
-                fail_at(p_, members.empty() ? "expected a string key or '}'" : "expected a string key after ','");
+                fail_at(p_, values.empty() ? "expected a string key or '}'" : "expected a string key after ','");
             }
-            KeyInterner::Interned key =
-                keys_.intern(parse_string(), members.empty() ? KeyInterner::NO_KEY : key_number_stack_.back());
+            const std::uint32_t key_number =
+                keys_.intern(parse_string(), values.empty() ? KeyInterner::NO_KEY : key_number_stack_.back());
             skip_whitespace();
             if (p_ == end_ || *p_ != ':') fail_at(p_, "expected ':' after an object key");
             ++p_;
             skip_whitespace();
-            members.push_back(Member{std::move(key.key), parse_value(depth)});
-            key_number_stack_.push_back(key.number);
+            values.push_back(parse_value(depth));
+            key_number_stack_.push_back(key_number);
             skip_whitespace();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -388,12 +388,36 @@ private:
             }
             fail_at(p_, "expected ',' or '}' after an object member");
         }
-        fit_exactly(members, depth);
-        const bool repeated = has_repeated_key(std::span(key_number_stack_).subspan(base));
+        fit_exactly(values, depth);
+        const std::span<const std::uint32_t> key_numbers = std::span(key_number_stack_).subspan(base);
+        KeyList keys;
+        if (has_repeated_key(key_numbers)) {
+            std::vector<std::uint32_t> numbers(key_numbers.begin(), key_numbers.end());
+            merge_repeated_keys(numbers, values);
+            keys = key_list(numbers, depth);
+        } else {
+            keys = key_list(key_numbers, depth);
+        }
         key_number_stack_.resize(base);
-        if (repeated) merge_repeated_keys(members);
         if (on_container_built_) on_container_built_();
-        return Value(std::move(object));
+        return Value(Object(std::move(keys), std::move(values)));
+    }
+
+    // The key list of an object at `depth` with the keys numbered `numbers`: that of the
+    // object before it at its depth when the keys are the same, so that the entries of a
+    // song list all share one.
+    KeyList key_list(std::span<const std::uint32_t> numbers, int depth) {
+        const auto at = static_cast<std::size_t>(depth);
+        if (at >= keys_by_depth_.size()) keys_by_depth_.resize(at + 1);
+        KeysAtDepth& last = keys_by_depth_[at];
+        if (!std::ranges::equal(last.numbers, numbers)) {
+            std::vector<Key> keys;
+            keys.reserve(numbers.size());
+            for (const std::uint32_t number : numbers) keys.push_back(keys_.key(number));
+            last.keys = KeyList(std::move(keys));
+            last.numbers.assign(numbers.begin(), numbers.end());
+        }
+        return last.keys;
     }
 
     Value parse_array(int depth) {
@@ -634,6 +658,11 @@ private:
     KeyInterner keys_;
     std::vector<std::uint32_t> key_number_stack_;  // the key numbers of the objects being read
     std::vector<std::size_t> sizes_by_depth_;
+    struct KeysAtDepth {
+        KeyList keys;
+        std::vector<std::uint32_t> numbers;
+    };
+    std::vector<KeysAtDepth> keys_by_depth_;  // of the last object read at each depth
     std::string decoded_;
     std::vector<std::uint32_t> stamps_;  // per key number: stamp_ of the object last seen in
     std::uint32_t stamp_ = 0;

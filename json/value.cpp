@@ -84,9 +84,28 @@ bool Value::operator==(const Value& other) const {
     return false;
 }
 
+KeyList::KeyList(std::vector<Key> keys) {
+    if (!keys.empty()) shared_ = new Shared{std::move(keys), 1};
+}
+
+std::vector<Key>& KeyList::own() {
+    if (shared_ == nullptr) {
+        shared_ = new Shared{{}, 1};
+    } else if (shared_->users > 1) {
+        Shared* const copy = new Shared{shared_->keys, 1};
+        --shared_->users;
+        shared_ = copy;
+    }
+    return shared_->keys;
+}
+
+Object::Object(KeyList keys, std::vector<Value> values) : keys_(std::move(keys)), values_(std::move(values)) {
+    if (keys_.size() != values_.size()) throw std::invalid_argument("an object needs one value per key");
+}
+
 const Value* Object::find(std::string_view key) const {
-    for (const Member& member : members_) {
-        if (member.key == key) return &member.value;
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+        if (keys_[i] == key) return &values_[i];
     }
     return nullptr;
 }
@@ -100,19 +119,39 @@ void Object::set(std::string_view key, Value value) {
         *existing = std::move(value);
         return;
     }
-    members_.push_back(Member{Key(key), std::move(value)});
+    append_new(key, std::move(value));
+}
+
+void Object::append_new(std::string_view key, Value value) {
+    std::vector<Key>& keys = keys_.own();
+    keys.emplace_back(key);
+    try {
+        values_.push_back(std::move(value));
+    } catch (...) {
+        keys.pop_back();  // one value per key, also when memory runs out
+        throw;
+    }
+}
+
+void Object::reserve(std::size_t count) {
+    values_.reserve(count);
+    keys_.own().reserve(count);
+}
+
+void Object::erase(std::size_t index) {
+    std::vector<Key>& keys = keys_.own();
+    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(index));
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 // Like a mapping, equality ignores member order: two objects are equal when they hold
 // the same keys with equal values.
 bool Object::operator==(const Object& other) const {
-    if (members_.size() != other.members_.size()) return false;
-    for (std::size_t i = 0; i < members_.size(); ++i) {
-        const Member& mine = members_[i];
-        const Member& theirs = other.members_[i];
+    if (size() != other.size()) return false;
+    for (std::size_t i = 0; i < size(); ++i) {
         // Same order is the usual case and needs no lookups.
-        const Value* counterpart = mine.key == theirs.key ? &theirs.value : other.find(mine.key);
-        if (counterpart == nullptr || !(mine.value == *counterpart)) return false;
+        const Value* counterpart = keys_[i] == other.keys_[i] ? &other.values_[i] : other.find(keys_[i]);
+        if (counterpart == nullptr || !(values_[i] == *counterpart)) return false;
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/key.h"
@@ -117,19 +118,59 @@ private:
     Payload payload_{.int64 = 0};
 };
 
+// The keys of an object, in their order. The objects of one document mostly have the
+// same keys in the same order, such as the entries of a song list, and share one list:
+// each object then holds only its values. Changing the keys of an object whose list is
+// shared first gives it a list of its own.
+class KeyList {
+public:
+    KeyList() = default;
+    explicit KeyList(std::vector<Key> keys);
+    KeyList(const KeyList& other) noexcept : shared_(other.shared_) {
+        if (shared_ != nullptr) ++shared_->users;
+    }
+    KeyList(KeyList&& other) noexcept : shared_(std::exchange(other.shared_, nullptr)) {}
+    KeyList& operator=(KeyList other) noexcept {
+        std::swap(shared_, other.shared_);
+        return *this;
+    }
+    ~KeyList() {
+        if (shared_ != nullptr && --shared_->users == 0) delete shared_;
+    }
+
+    std::size_t size() const { return shared_ != nullptr ? shared_->keys.size() : 0; }
+    const Key& operator[](std::size_t i) const { return shared_->keys[i]; }
+    // The keys, for changing them: no other object sees the change.
+    std::vector<Key>& own();
+
+private:
+    // The count is not atomic: values are never shared between threads.
+    struct Shared {
+        std::vector<Key> keys;
+        std::size_t users;
+    };
+    Shared* shared_ = nullptr;  // null while there are no keys
+};
+
+// One member of an object, as its iteration shows it.
 struct Member {
-    Key key;
-    Value value;
-    bool operator==(const Member&) const = default;
+    const Key& key;
+    const Value& value;
 };
 
 // Insertion-ordered mapping from text keys to values.
 class Object {
 public:
     Object() = default;
+    // The members keys[i]: values[i]; the key list may be shared with other objects.
+    Object(KeyList keys, std::vector<Value> values);
 
-    std::size_t size() const { return members_.size(); }
-    bool empty() const { return members_.empty(); }
+    std::size_t size() const { return values_.size(); }
+    bool empty() const { return values_.empty(); }
+    // The key and the value of the member at `index`, in insertion order.
+    const Key& key(std::size_t index) const { return keys_[index]; }
+    const Value& value(std::size_t index) const { return values_[index]; }
+    Value& value(std::size_t index) { return values_[index]; }
 
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
@@ -138,18 +179,35 @@ public:
     // Sets the value of `key`: an existing key keeps its place, a new one is appended.
     void set(std::string_view key, Value value);
     // Appends without looking for an existing key; the caller knows it is new.
-    void append_new(std::string_view key, Value value) { members_.push_back(Member{Key(key), std::move(value)}); }
+    void append_new(std::string_view key, Value value);
+    // Room for `count` members in all.
+    void reserve(std::size_t count);
+    // Removes the member at `index`; those after it move up.
+    void erase(std::size_t index);
 
-    std::vector<Member>::const_iterator begin() const { return members_.begin(); }
-    std::vector<Member>::const_iterator end() const { return members_.end(); }
-    std::vector<Member>& members() { return members_; }
-    const std::vector<Member>& members() const { return members_; }
+    class Iterator {
+    public:
+        Iterator(const Object& object, std::size_t index) : object_(&object), index_(index) {}
+        Member operator*() const { return Member{object_->key(index_), object_->value(index_)}; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const Object* object_;
+        std::size_t index_;
+    };
+    Iterator begin() const { return Iterator(*this, 0); }
+    Iterator end() const { return Iterator(*this, size()); }
 
     // Equal when both hold the same keys with equal values, in whatever order.
     bool operator==(const Object& other) const;
 
 private:
-    std::vector<Member> members_;
+    KeyList keys_;
+    std::vector<Value> values_;
 };
 
 }  // namespace json

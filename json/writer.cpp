@@ -119,7 +119,7 @@ void LayoutWriter::write_object(const Object& object, int level) {
     }
     open('{');
     bool first = true;
-    for (const Member& member : object) {
+    for (const Member member : object) {
         start_item(level + 1, first);
         first = false;
         write_key(member.key);

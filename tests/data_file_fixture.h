@@ -28,7 +28,7 @@ inline json::Value entry_with_id(std::int64_t song_id) {
 
 inline std::vector<std::string> keys_of(const json::Value& entry) {
     std::vector<std::string> keys;
-    for (const json::Member& member : entry.as_object()) keys.push_back(std::string(member.key));
+    for (const json::Member member : entry.as_object()) keys.push_back(std::string(member.key));
     return keys;
 }
 

@@ -26,10 +26,10 @@ bool same(const json::Value& a, const json::Value& b) {
         return true;
     }
     if (a.is_object() && b.is_object()) {
-        const auto &x = a.as_object().members(), &y = b.as_object().members();
+        const json::Object &x = a.as_object(), &y = b.as_object();
         if (x.size() != y.size()) return false;
         for (std::size_t i = 0; i < x.size(); ++i) {
-            if (x[i].key != y[i].key || !same(x[i].value, y[i].value)) return false;
+            if (x.key(i) != y.key(i) || !same(x.value(i), y.value(i))) return false;
         }
         return true;
     }

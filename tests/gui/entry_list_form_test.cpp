@@ -41,7 +41,7 @@ TEST_F(ListFormTest, TypingThreeLettersMarksOnceRebuildsOnceAndCommitsEachKeystr
     EXPECT_EQ(log_messages().back(), "[AUTO] idx=0 song_id=1000 自動一時保存");
     EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
     // The unknown key keeps its place; the known keys follow in order.
-    EXPECT_EQ(entry(0).members()[2].key, "custom");
+    EXPECT_EQ(entry(0).key(2), "custom");
     EXPECT_EQ(entry(0).size(), 47u);
 }
 

@@ -166,7 +166,7 @@ TEST_F(DataFileTest, ReadJsonReturnsTheTopLevelObjectInFileOrder) {
     const fs::path path = write_text("m.json", R"({"x": 1, "data": [1, "two", {}], "data_ver": null})");
     const json::Object document = document::read_json(path);
     ASSERT_EQ(document.size(), 3u);
-    EXPECT_EQ(document.members()[0].key, "x");
+    EXPECT_EQ(document.key(0), "x");
     EXPECT_EQ(document.find("data")->as_array().size(), 3u);  // elements are not examined
     EXPECT_TRUE(document.find("data_ver")->is_null());
     EXPECT_EQ(document::document_text(*document.find("data_ver"), {}),
@@ -226,11 +226,11 @@ TEST_F(DataFileTest, MissingKnownKeyFailsBeforeTheFileIsTouched) {
     fs::create_hard_link(path, file("second_name.json"));
 
     json::Value lacks_subtitle = entry_with_id(1);
-    auto& members = lacks_subtitle.as_object().members();
-    members.erase(members.begin() + 40);  // subtitle
+    lacks_subtitle.as_object().erase(40);  // subtitle
     json::Value lacks_title_and_last = entry_with_id(2);
-    lacks_title_and_last.as_object().members().pop_back();                                         // unk_unused
-    lacks_title_and_last.as_object().members().erase(lacks_title_and_last.as_object().members().begin() + 1);  // title
+    json::Object& shortened = lacks_title_and_last.as_object();
+    shortened.erase(shortened.size() - 1);  // unk_unused
+    shortened.erase(1);                     // title
 
     std::vector<json::Value> late_failure;  // megabytes of text before the failing entry
     for (int i = 0; i < 1000; ++i) late_failure.push_back(entry_with_id(i));

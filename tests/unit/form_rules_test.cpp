@@ -99,7 +99,7 @@ protected:
 TEST_F(Collect, EmptyFormGivesDefaultsAndFixedValuesInKeyOrder) {
     const json::Object entry = collect();
     ASSERT_EQ(entry.size(), document::KNOWN_KEY_COUNT);
-    for (std::size_t i = 0; i < document::KNOWN_KEY_COUNT; ++i) EXPECT_EQ(entry.members()[i].key, document::KEY_ORDER[i]);
+    for (std::size_t i = 0; i < document::KNOWN_KEY_COUNT; ++i) EXPECT_EQ(entry.key(i), document::KEY_ORDER[i]);
     EXPECT_EQ(*entry.find("song_id"), json::Value(0));
     EXPECT_EQ(*entry.find("volume"), json::Value(100));
     EXPECT_EQ(*entry.find("DPL_level"), json::Value(0));
@@ -161,7 +161,7 @@ TEST(MergePreserveUnknown, KeepsStoredKeysInPlaceAndAppendsMissingKnownKeys) {
     for (const std::string_view key : document::KEY_ORDER)
         if (key != "title" && key != "song_id") expected_keys.emplace_back(key);
     std::vector<std::string> keys;
-    for (const json::Member& member : merged) keys.push_back(std::string(member.key));
+    for (const json::Member member : merged) keys.push_back(std::string(member.key));
     EXPECT_EQ(keys, expected_keys);
     EXPECT_EQ(*merged.find("custom"), json::Value(json::Array{1, 2}));
     EXPECT_EQ(*merged.find("zz_note"), json::Value("keep me"));

@@ -74,9 +74,9 @@ TEST(JsonParse, StringEscapes) {
 TEST(JsonParse, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     const json::Object small = json::parse(R"({"a": 1, "b": 2, "a": 3})").as_object();
     ASSERT_EQ(small.size(), 2u);
-    EXPECT_EQ(small.members()[0].key, "a");
-    EXPECT_EQ(small.members()[0].value, Value(3));
-    EXPECT_EQ(small.members()[1].key, "b");
+    EXPECT_EQ(small.key(0), "a");
+    EXPECT_EQ(small.value(0), Value(3));
+    EXPECT_EQ(small.key(1), "b");
 
     // Large objects take another path to find repeats.
     std::string text = "{";
@@ -84,10 +84,10 @@ TEST(JsonParse, RepeatedKeyKeepsFirstPlaceAndLastValue) {
     text += R"("k50": "last", "k0": "end"})";
     const json::Object large = json::parse(text).as_object();
     ASSERT_EQ(large.size(), 100u);
-    EXPECT_EQ(large.members()[50].key, "k50");
-    EXPECT_EQ(large.members()[50].value, Value("last"));
-    EXPECT_EQ(large.members()[0].value, Value("end"));
-    EXPECT_EQ(large.members()[99].key, "k99");
+    EXPECT_EQ(large.key(50), "k50");
+    EXPECT_EQ(large.value(50), Value("last"));
+    EXPECT_EQ(large.value(0), Value("end"));
+    EXPECT_EQ(large.key(99), "k99");
 }
 
 // Keys are shared between members with the same text; a repeat is found however the
@@ -98,11 +98,11 @@ TEST(JsonParse, RepeatedKeysAmongSharedKeys) {
         R"( "a_key_longer_than_sixteen_bytes": 6})");
     const json::Object& object = value.as_object();
     ASSERT_EQ(object.size(), 3u);
-    EXPECT_EQ(object.members()[0].key, "a_key_longer_than_sixteen_bytes");
-    EXPECT_EQ(object.members()[0].value, Value(6));
-    EXPECT_EQ(object.members()[1].key, "a");  // first written as an escape
-    EXPECT_EQ(object.members()[1].value, Value(5));
-    EXPECT_EQ(object.members()[2].value, Value(4));
+    EXPECT_EQ(object.key(0), "a_key_longer_than_sixteen_bytes");
+    EXPECT_EQ(object.value(0), Value(6));
+    EXPECT_EQ(object.key(1), "a");  // first written as an escape
+    EXPECT_EQ(object.value(1), Value(5));
+    EXPECT_EQ(object.value(2), Value(4));
 
     // Keys of one length that differ in a single byte anywhere stay apart.
     const json::Object similar =
@@ -143,7 +143,30 @@ TEST(JsonParse, ContainersOfChangingSizesAtOneDepth) {
     const Value value = json::parse(text);
     ASSERT_EQ(value.as_array().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(value.as_array()[i], expected[i]) << i;
-    EXPECT_EQ(value.as_array()[8].as_object().members()[2999].key, "k2999");  // order kept
+    EXPECT_EQ(value.as_array()[8].as_object().key(2999), "k2999");  // order kept
+}
+
+// Objects read with the same keys share one key list; changing the keys of one, or of a
+// copy, leaves the others as they were.
+TEST(JsonParse, ObjectsWithTheSameKeysChangeAlone) {
+    Value document = json::parse(R"([{"a": 1, "b": 2}, {"a": 3, "b": 4}, {"b": 5, "a": 6}, {"a": 7, "b": 8}])");
+    Array& objects = document.as_array();
+    json::Object copy = objects[3].as_object();
+    objects[0].as_object().set("c", 9);
+    objects[1].as_object().erase(0);
+    copy.append_new("d", 10);
+    objects[3].as_object().set("a", 70);
+
+    const auto keys_of = [](const json::Object& object) {
+        std::string keys;
+        for (const json::Member member : object) keys += std::string(member.key) + "=" + json::serialize_one_line(member.value) + " ";
+        return keys;
+    };
+    EXPECT_EQ(keys_of(objects[0].as_object()), "a=1 b=2 c=9 ");
+    EXPECT_EQ(keys_of(objects[1].as_object()), "b=4 ");
+    EXPECT_EQ(keys_of(objects[2].as_object()), "b=5 a=6 ");
+    EXPECT_EQ(keys_of(objects[3].as_object()), "a=70 b=8 ");
+    EXPECT_EQ(keys_of(copy), "a=7 b=8 d=10 ");
 }
 
 // Parsed keys stay whole in values taken out of their document, which is then gone.
@@ -154,8 +177,8 @@ TEST(JsonParse, KeysOutliveTheirDocument) {
         kept = document.as_array()[1].as_object();
     }
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept.members()[0].key, "song_id");
-    EXPECT_EQ(kept.members()[1].key, "comment");
+    EXPECT_EQ(kept.key(0), "song_id");
+    EXPECT_EQ(kept.key(1), "comment");
     EXPECT_EQ(kept.find("comment")->as_string(), "y");
 }
 
@@ -163,9 +186,9 @@ TEST(JsonParse, KeepsMemberOrderAndNesting) {
     const Value value = json::parse(" \t\r\n{\"z\": [1, {\"y\": null}, []], \"a\": {}, \"m\": true}\n");
     const json::Object& object = value.as_object();
     ASSERT_EQ(object.size(), 3u);
-    EXPECT_EQ(object.members()[0].key, "z");
-    EXPECT_EQ(object.members()[1].key, "a");
-    EXPECT_EQ(object.members()[2].key, "m");
+    EXPECT_EQ(object.key(0), "z");
+    EXPECT_EQ(object.key(1), "a");
+    EXPECT_EQ(object.key(2), "m");
     EXPECT_EQ(object.find("z")->as_array()[1].as_object().find("y")->kind(), Value::Kind::Null);
     EXPECT_TRUE(object.find("a")->as_object().empty());
 }

@@ -12,8 +12,8 @@ TEST(JsonObject, SetKeepsThePlaceOfAnExistingKey) {
     object.set("b", 2);
     object.set("a", "changed");
     ASSERT_EQ(object.size(), 2u);
-    EXPECT_EQ(object.members()[0].key, "a");
-    EXPECT_EQ(object.members()[0].value, json::Value("changed"));
+    EXPECT_EQ(object.key(0), "a");
+    EXPECT_EQ(object.value(0), json::Value("changed"));
     EXPECT_EQ(object.find("b")->as_int64(), 2);
     EXPECT_EQ(object.find("c"), nullptr);
 }

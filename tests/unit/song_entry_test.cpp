@@ -25,7 +25,7 @@ TEST(SongEntry, KeyOrderHoldsFortySixDistinctKeys) {
 TEST(SongEntry, DefaultEntryInKeyOrderWithTableDefaults) {
     const json::Object entry = document::default_entry();
     ASSERT_EQ(entry.size(), 46u);
-    for (std::size_t i = 0; i < entry.size(); ++i) EXPECT_EQ(entry.members()[i].key, document::KEY_ORDER[i]);
+    for (std::size_t i = 0; i < entry.size(); ++i) EXPECT_EQ(entry.key(i), document::KEY_ORDER[i]);
 
     const json::Value empty_text(std::string{});
     const std::pair<const char*, json::Value> expected[] = {
