@@ -17,9 +17,15 @@ namespace tk {
 
 Obj::Obj(Tcl_Obj* obj) : obj_(obj) { Tcl_IncrRefCount(obj_); }
 
+// A large list hands over a hundred thousand row texts at once: those that Tcl takes as
+// they are, most, are not copied first.
 Obj::Obj(std::string_view utf8) {
-    const std::string tcl = to_tcl_text(utf8);
-    obj_ = Tcl_NewStringObj(tcl.data(), static_cast<int>(tcl.size()));
+    if (differs_in_tcl(utf8)) {
+        const std::string tcl = to_tcl_text(utf8);
+        obj_ = Tcl_NewStringObj(tcl.data(), static_cast<int>(tcl.size()));
+    } else {
+        obj_ = Tcl_NewStringObj(utf8.data(), static_cast<int>(utf8.size()));
+    }
     Tcl_IncrRefCount(obj_);
 }
 

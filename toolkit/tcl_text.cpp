@@ -39,6 +39,14 @@ bool is_low_surrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
+bool differs_in_tcl(std::string_view utf8) {
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0 || b >= 0xF0) return true;  // U+0000, or the lead byte of a four-byte sequence
+    }
+    return false;
+}
+
 std::string to_tcl_text(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

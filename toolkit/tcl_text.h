@@ -11,6 +11,9 @@
 namespace tk {
 
 std::string to_tcl_text(std::string_view utf8);
+// False when `utf8` is already in Tcl's form: it holds neither U+0000 nor a character
+// above U+FFFF, as most texts do.
+bool differs_in_tcl(std::string_view utf8);
 std::string from_tcl_text(std::string_view tcl_bytes);
 
 }  // namespace tk

@@ -25,6 +25,8 @@ TEST(TclText, ConvertsBothWays) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(tk::to_tcl_text(c.utf8), c.tcl);
         EXPECT_EQ(tk::from_tcl_text(c.tcl), c.utf8);
+        // Texts that Tcl takes as they are skip the conversion.
+        EXPECT_EQ(tk::differs_in_tcl(c.utf8), c.tcl != c.utf8);
     }
 }
 
