@@ -5,39 +5,43 @@
 
 namespace json {
 
-Value::Value(BigInteger big) : holds_(Holds::BigInteger), payload_{.big = new BigInteger(std::move(big))} {}
+Value::Value(BigInteger big) : storage_{.wide = {Holds::BigInteger, 0, {.big = new BigInteger(std::move(big))}}} {}
 
-Value::Value(std::string_view s) : holds_(Holds::String), payload_{.chars = nullptr} {
-    if (s.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("JSON string longer than 4 GiB");
-    size_ = static_cast<std::uint32_t>(s.size());
-    if (!s.empty()) {
-        payload_.chars = new char[s.size()];
-        std::memcpy(payload_.chars, s.data(), s.size());
+Value::Value(std::string_view s) {
+    if (s.size() <= SHORT_TEXT_BYTES) {
+        storage_.short_text.holds = Holds::ShortString;
+        storage_.short_text.size = static_cast<std::uint8_t>(s.size());
+        if (!s.empty()) std::memcpy(storage_.short_text.chars, s.data(), s.size());
+        return;
     }
+    if (s.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("JSON string longer than 4 GiB");
+    char* const chars = new char[s.size()];
+    std::memcpy(chars, s.data(), s.size());
+    storage_.wide = {Holds::String, static_cast<std::uint32_t>(s.size()), {.chars = chars}};
 }
 
-Value::Value(Array a) : holds_(Holds::Array), payload_{.array = new Array(std::move(a))} {}
+Value::Value(Array a) : storage_{.wide = {Holds::Array, 0, {.array = new Array(std::move(a))}}} {}
 
-Value::Value(Object o) : holds_(Holds::Object), payload_{.object = new Object(std::move(o))} {}
+Value::Value(Object o) : storage_{.wide = {Holds::Object, 0, {.object = new Object(std::move(o))}}} {}
 
-Value::Value(const Value& other) {
-    switch (other.holds_) {
-        case Holds::BigInteger: payload_.big = new BigInteger(*other.payload_.big); break;
-        case Holds::String:
-            if (other.size_ > 0) {
-                payload_.chars = new char[other.size_];
-                std::memcpy(payload_.chars, other.payload_.chars, other.size_);
-            }
+Value::Value(const Value& other) : storage_(other.storage_) {
+    Payload& payload = storage_.wide.payload;
+    switch (other.holds()) {
+        case Holds::BigInteger: payload.big = new BigInteger(*payload.big); break;
+        case Holds::String: {
+            char* const chars = new char[storage_.wide.size];
+            std::memcpy(chars, payload.chars, storage_.wide.size);
+            payload.chars = chars;
             break;
-        case Holds::Array: payload_.array = new Array(*other.payload_.array); break;
-        case Holds::Object: payload_.object = new Object(*other.payload_.object); break;
+        }
+        case Holds::Array: payload.array = new Array(*payload.array); break;
+        case Holds::Object: payload.object = new Object(*payload.object); break;
         case Holds::Null:
         case Holds::Bool:
         case Holds::Int64:
-        case Holds::Double: payload_ = other.payload_; break;
+        case Holds::Double:
+        case Holds::ShortString: break;  // all of it is in the value
     }
-    holds_ = other.holds_;
-    size_ = other.size_;
 }
 
 Value& Value::operator=(const Value& other) {
@@ -48,38 +52,42 @@ Value& Value::operator=(const Value& other) {
 Value& Value::operator=(Value&& other) noexcept {
     if (this != &other) {
         release();
-        holds_ = std::exchange(other.holds_, Holds::Null);
-        size_ = other.size_;
-        payload_ = other.payload_;
+        storage_ = other.storage_;
+        other.storage_.wide.holds = Holds::Null;
     }
     return *this;
 }
 
 void Value::release() noexcept {
-    switch (holds_) {
-        case Holds::BigInteger: delete payload_.big; break;
-        case Holds::String: delete[] payload_.chars; break;
-        case Holds::Array: delete payload_.array; break;
-        case Holds::Object: delete payload_.object; break;
+    const Payload& payload = storage_.wide.payload;
+    switch (holds()) {
+        case Holds::BigInteger: delete payload.big; break;
+        case Holds::String: delete[] payload.chars; break;
+        case Holds::Array: delete payload.array; break;
+        case Holds::Object: delete payload.object; break;
         case Holds::Null:
         case Holds::Bool:
         case Holds::Int64:
-        case Holds::Double: break;
+        case Holds::Double:
+        case Holds::ShortString: break;
     }
-    holds_ = Holds::Null;
+    storage_.wide.holds = Holds::Null;
 }
 
 bool Value::operator==(const Value& other) const {
-    if (holds_ != other.holds_) return false;
-    switch (holds_) {
+    if (holds() != other.holds()) return false;
+    const Payload& mine = storage_.wide.payload;
+    const Payload& theirs = other.storage_.wide.payload;
+    switch (holds()) {
         case Holds::Null: return true;
-        case Holds::Bool: return payload_.boolean == other.payload_.boolean;
-        case Holds::Int64: return payload_.int64 == other.payload_.int64;
-        case Holds::BigInteger: return *payload_.big == *other.payload_.big;
-        case Holds::Double: return payload_.number == other.payload_.number;
+        case Holds::Bool: return mine.boolean == theirs.boolean;
+        case Holds::Int64: return mine.int64 == theirs.int64;
+        case Holds::BigInteger: return *mine.big == *theirs.big;
+        case Holds::Double: return mine.number == theirs.number;
+        case Holds::ShortString:
         case Holds::String: return as_string() == other.as_string();
-        case Holds::Array: return *payload_.array == *other.payload_.array;
-        case Holds::Object: return *payload_.object == *other.payload_.object;
+        case Holds::Array: return *mine.array == *theirs.array;
+        case Holds::Object: return *mine.object == *theirs.object;
     }
     return false;
 }

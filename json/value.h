@@ -7,9 +7,10 @@
 // Strings hold UTF-8; a lone surrogate (only reachable through a \uD800-style escape)
 // is held in its three-byte generalised UTF-8 form and written back as the escape.
 //
-// A value takes 16 bytes: null, booleans and numbers are held in it, strings, arrays and
-// objects in one heap block each. A large song list holds millions of values, and the
-// memory a fresh process fills for the first time is most of what reading it costs.
+// A value takes 16 bytes: null, booleans, numbers and texts of up to 14 bytes are held in
+// it; longer texts, arrays and objects in one heap block each. A large song list holds
+// millions of values, and the memory a fresh process fills for the first time is most of
+// what reading it costs.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -43,11 +44,11 @@ public:
 
     Value() noexcept = default;  // null
     Value(std::nullptr_t) noexcept {}
-    Value(bool b) noexcept : holds_(Holds::Bool), payload_{.boolean = b} {}
-    Value(int i) noexcept : holds_(Holds::Int64), payload_{.int64 = i} {}
-    Value(std::int64_t i) noexcept : holds_(Holds::Int64), payload_{.int64 = i} {}
+    Value(bool b) noexcept : storage_{.wide = {Holds::Bool, 0, {.boolean = b}}} {}
+    Value(int i) noexcept : storage_{.wide = {Holds::Int64, 0, {.int64 = i}}} {}
+    Value(std::int64_t i) noexcept : storage_{.wide = {Holds::Int64, 0, {.int64 = i}}} {}
     Value(BigInteger big);
-    Value(double d) noexcept : holds_(Holds::Double), payload_{.number = d} {}
+    Value(double d) noexcept : storage_{.wide = {Holds::Double, 0, {.number = d}}} {}
     Value(std::string_view s);
     Value(const std::string& s) : Value(std::string_view(s)) {}
     Value(const char* s) : Value(std::string_view(s)) {}
@@ -55,36 +56,40 @@ public:
     Value(Object o);
 
     Value(const Value& other);
-    Value(Value&& other) noexcept : holds_(other.holds_), size_(other.size_), payload_(other.payload_) {
-        other.holds_ = Holds::Null;  // the heap block, if any, now belongs to this value
+    Value(Value&& other) noexcept : storage_(other.storage_) {
+        other.storage_.wide.holds = Holds::Null;  // the heap block, if any, now belongs to this value
     }
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
     ~Value() {
-        if (holds_ >= Holds::BigInteger) release();  // a heap block to free
+        if (holds() >= Holds::BigInteger) release();  // a heap block to free
     }
 
     Kind kind() const {
-        constexpr Kind KIND_OF[] = {Kind::Null,    Kind::Bool,   Kind::Integer, Kind::Double,
+        constexpr Kind KIND_OF[] = {Kind::Null,   Kind::Bool,    Kind::Integer, Kind::Double, Kind::String,
                                     Kind::Integer, Kind::String, Kind::Array,   Kind::Object};
-        return KIND_OF[static_cast<int>(holds_)];
+        return KIND_OF[static_cast<int>(holds())];
     }
-    bool is_null() const { return holds_ == Holds::Null; }
-    bool is_bool() const { return holds_ == Holds::Bool; }
+    bool is_null() const { return holds() == Holds::Null; }
+    bool is_bool() const { return holds() == Holds::Bool; }
     bool is_integer() const { return is_int64() || is_big_integer(); }
-    bool is_int64() const { return holds_ == Holds::Int64; }
-    bool is_big_integer() const { return holds_ == Holds::BigInteger; }
-    bool is_double() const { return holds_ == Holds::Double; }
-    bool is_string() const { return holds_ == Holds::String; }
-    bool is_array() const { return holds_ == Holds::Array; }
-    bool is_object() const { return holds_ == Holds::Object; }
+    bool is_int64() const { return holds() == Holds::Int64; }
+    bool is_big_integer() const { return holds() == Holds::BigInteger; }
+    bool is_double() const { return holds() == Holds::Double; }
+    bool is_string() const { return holds() == Holds::String || holds() == Holds::ShortString; }
+    bool is_array() const { return holds() == Holds::Array; }
+    bool is_object() const { return holds() == Holds::Object; }
 
-    // Each throws KindError when the value holds another kind.
+    // Each throws KindError when the value holds another kind. The text of as_string()
+    // lives as long as the value stays where it is: a short text is held in the value.
     bool as_bool() const { return checked(Holds::Bool).boolean; }
     std::int64_t as_int64() const { return checked(Holds::Int64).int64; }
     const BigInteger& as_big_integer() const { return *checked(Holds::BigInteger).big; }
     double as_double() const { return checked(Holds::Double).number; }
-    std::string_view as_string() const { return std::string_view(checked(Holds::String).chars, size_); }
+    std::string_view as_string() const {
+        if (holds() == Holds::ShortString) return std::string_view(storage_.short_text.chars, storage_.short_text.size);
+        return std::string_view(checked(Holds::String).chars, storage_.wide.size);
+    }
     const Array& as_array() const { return *checked(Holds::Array).array; }
     Array& as_array() { return *checked(Holds::Array).array; }
     const Object& as_object() const { return *checked(Holds::Object).object; }
@@ -94,28 +99,43 @@ public:
     bool operator==(const Value& other) const;
 
 private:
-    // The kinds from BigInteger on own a heap block.
-    enum class Holds : std::uint8_t { Null, Bool, Int64, Double, BigInteger, String, Array, Object };
-    // What a value holds in itself; which member is in use follows from holds_.
+    // The kinds from BigInteger on own a heap block. A text of up to SHORT_TEXT_BYTES bytes
+    // is a ShortString, a longer one a String, so that equal texts are always held alike.
+    enum class Holds : std::uint8_t { Null, Bool, Int64, Double, ShortString, BigInteger, String, Array, Object };
+    // What a value holds besides a short text; which member is in use follows from holds.
     union Payload {
         bool boolean;
         std::int64_t int64;
         double number;
-        char* chars;  // a string's bytes, not terminated; null for the empty string
+        char* chars;  // a string's bytes, not terminated
         BigInteger* big;
         Array* array;
         Object* object;
     };
+    static constexpr std::size_t SHORT_TEXT_BYTES = 14;
+    // Both begin with what the value holds, so either tells it. Short texts, such as the
+    // artists and file names of a song list, then need no heap block of their own.
+    union Storage {
+        struct {
+            Holds holds;
+            std::uint32_t size;  // bytes of a String
+            Payload payload;
+        } wide;
+        struct {
+            Holds holds;
+            std::uint8_t size;
+            char chars[SHORT_TEXT_BYTES];
+        } short_text;
+    };
 
+    Holds holds() const { return storage_.wide.holds; }
     const Payload& checked(Holds holds) const {
-        if (holds_ != holds) throw KindError("the JSON value is of another kind");
-        return payload_;
+        if (this->holds() != holds) throw KindError("the JSON value is of another kind");
+        return storage_.wide.payload;
     }
     void release() noexcept;
 
-    Holds holds_ = Holds::Null;
-    std::uint32_t size_ = 0;  // bytes of a string
-    Payload payload_{.int64 = 0};
+    Storage storage_{.wide = {Holds::Null, 0, {.int64 = 0}}};
 };
 
 // The keys of an object, in their order. The objects of one document mostly have the

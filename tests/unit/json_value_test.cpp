@@ -40,6 +40,8 @@ TEST(JsonValue, CopyAndMoveEveryKind) {
     const json::Value kinds[] = {json::Value(),      json::Value(true),
                                  json::Value(-7),    json::Value(json::BigInteger{"123456789012345678901234567890"}),
                                  json::Value(2.5),   json::Value(""),
+                                 json::Value("14 bytes日本"),  // the longest text held in the value
+                                 json::Value("15 bytes日本!"),
                                  json::Value("a text longer than sixteen bytes, 日本語"),
                                  json::Value(json::Array{json::Value(1), json::Value("x")}),
                                  json::Value(object)};
@@ -62,6 +64,23 @@ TEST(JsonValue, CopyAndMoveEveryKind) {
     json::Value second = first;
     second.as_object().set("k", 1);
     EXPECT_EQ(first.as_object().find("k")->as_array().size(), 2u);
+}
+
+// Texts compare by their bytes, however long, whether held in the value or apart.
+TEST(JsonValue, TextsOnBothSidesOfTheShortLength) {
+    for (const std::string text : {"", "x", "0123456789abcd", "0123456789abcde", "0123456789abcdef0"}) {
+        SCOPED_TRACE(text);
+        const json::Value value(text);
+        EXPECT_TRUE(value.is_string());
+        EXPECT_EQ(value.kind(), json::Value::Kind::String);
+        EXPECT_EQ(value.as_string(), text);
+        EXPECT_EQ(value, json::Value(std::string(text)));
+        EXPECT_NE(value, json::Value(text + "!"));
+        if (!text.empty()) {
+            EXPECT_NE(value, json::Value(text.substr(1)));
+        }
+    }
+    EXPECT_EQ(json::Value(std::string("a\0b", 3)).as_string(), std::string_view("a\0b", 3));
 }
 
 TEST(JsonValue, AskingForAnotherKindThrows) {
