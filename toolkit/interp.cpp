@@ -69,7 +69,7 @@ struct Interp::CommandData {
 struct Interp::TimerData {
     Interp* owner;
     std::function<void()> fn;
-    Tcl_TimerToken token;
+    Tcl_TimerToken token;  // none for an idle call
 };
 
 Interp::Interp() {
@@ -97,7 +97,11 @@ Interp::Interp() {
 
 Interp::~Interp() {
     for (TimerData* timer : pending_timers_) {
-        Tcl_DeleteTimerHandler(timer->token);
+        if (timer->token) {
+            Tcl_DeleteTimerHandler(timer->token);
+        } else {
+            Tcl_CancelIdleCall(&Interp::dispatch_timer, timer);
+        }
         delete timer;
     }
     if (main_window_exists()) {
@@ -183,6 +187,12 @@ void Interp::after(int ms, std::function<void()> fn) {
     auto* timer = new TimerData{this, std::move(fn), nullptr};
     timer->token = Tcl_CreateTimerHandler(ms, &Interp::dispatch_timer, timer);
     pending_timers_.push_back(timer);
+}
+
+void Interp::after_idle(std::function<void()> fn) {
+    auto* call = new TimerData{this, std::move(fn), nullptr};
+    Tcl_DoWhenIdle(&Interp::dispatch_timer, call);
+    pending_timers_.push_back(call);
 }
 
 void Interp::bind(const std::string& tag, const std::string& sequence, Callback fn,
