@@ -147,6 +147,7 @@ public:
     // The start-up completion waits on a timer while the event loop is idle; that time
     // reads the remembered data file, once the window has been drawn.
     void _schedule_startup_prefetch();
+    void _finish_first_drawing();
     // Reads the remembered data file into _prepared_document, without a log line or a
     // dialog: a failure leaves nothing, and the completion reads and reports as ever.
     // Does nothing the second time, nor once the completion has run.

@@ -204,6 +204,12 @@ void Interp::bind(const std::string& tag, const std::string& sequence, Callback 
     call({"bind", tag, sequence, Obj::list(script_words)});
 }
 
+void Interp::await_window_system() {
+    // The pointer's position is asked of the X server and answered after everything that
+    // server sent before (XQueryPointer); elsewhere it is known at once.
+    call({"winfo", "pointerxy", "."});
+}
+
 void Interp::report_background_error(const std::string& message) {
     const std::string tcl = to_tcl_text(message);
     Tcl_SetObjResult(interp_, Tcl_NewStringObj(tcl.data(), static_cast<int>(tcl.size())));

@@ -89,6 +89,10 @@ public:
     void bind(const std::string& tag, const std::string& sequence, Callback fn,
               const std::vector<std::string>& fields = {});
 
+    // Waits for an answer of the window system to a request: every event it sent before,
+    // such as the exposures of windows just mapped, is then ready for the event loop.
+    void await_window_system();
+
     // Reports an error that escaped an event handler: Tcl's background error handling,
     // which writes the message to standard error, and the event loop goes on.
     void report_background_error(const std::string& message);

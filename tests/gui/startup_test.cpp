@@ -242,7 +242,7 @@ TEST_F(StartupPrefetchTest, TheFirstDrawingReadsTheFileBeforeTheCompletion) {
     const auto data = remember("music_data.json", TWO_SONGS);
     construct();
     app->toolkit().call({"event", "generate", ".", "<Expose>"});
-    app->toolkit().call({"update", "idletasks"});
+    app->toolkit().run_pending_events();
     rewrite_keeping_identity(data, TWO_SONGS_RENAMED);
     wait_for_startup();
     settle();
