@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/tooltip.h"
+#include "document/prepared_document.h"
 #include "editing/list_rules.h"
 #include "json/value.h"
-#include "document/prepared_document.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
 #include "toolkit/text_value.h"
@@ -147,6 +147,7 @@ public:
     // The start-up completion waits on a timer while the event loop is idle; that time
     // reads the remembered data file, once the window has been drawn.
     void _schedule_startup_prefetch();
+    // Lets Tk draw the whole window, then starts the read.
     void _finish_first_drawing();
     // Reads the remembered data file into _prepared_document, without a log line or a
     // dialog: a failure leaves nothing, and the completion reads and reports as ever.
