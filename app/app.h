@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/tooltip.h"
+#include "document/prepared_document.h"
 #include "editing/list_rules.h"
 #include "json/value.h"
 #include "toolkit/dialogs.h"
@@ -51,7 +52,9 @@ public:
 
     // ---- document commands ----
     void cmd_open();
-    void load_json(const std::filesystem::path& path);
+    // Loads the data file at `path`; `already_read` is its document when the caller holds
+    // one that it knows to be the file's current content.
+    void load_json(const std::filesystem::path& path, std::optional<json::Object> already_read = std::nullopt);
     void cmd_save();
     void status(std::string_view text);
     // Save; true when the document was written.
@@ -141,6 +144,15 @@ public:
     void _build_status_bar();
     void _report_drop_support();
     void _add_tooltips();
+    // The start-up completion waits on a timer while the event loop is idle; that time
+    // reads the remembered data file, once the window has been drawn.
+    void _schedule_startup_prefetch();
+    // Lets Tk draw the whole window, then starts the read.
+    void _finish_first_drawing();
+    // Reads the remembered data file into _prepared_document, without a log line or a
+    // dialog: a failure leaves nothing, and the completion reads and reports as ever.
+    // Does nothing the second time, nor once the completion has run.
+    void _prefetch_startup_document();
     void _attach_tooltips();
     void _clear_list();
     void _show_rows(std::vector<tk::Obj> rows);
@@ -172,4 +184,7 @@ public:
     // The rows the list box holds, as they were handed to it.
     std::vector<tk::Obj> shown_rows_;
     std::vector<std::unique_ptr<TooltipHelper>> tooltips_;
+    // Read ahead for the start-up completion, which takes it whether it uses it or not.
+    std::optional<document::PreparedDocument> _prepared_document;
+    bool _startup_prefetch_over = false;
 };

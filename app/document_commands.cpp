@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "document/data_file.h"
+#include "document/prepared_document.h"
 #include "json/text.h"
 #include "platform/file_read.h"
 #include "platform/utf8_path.h"
@@ -20,13 +21,17 @@ constexpr const char* UNSAVED_CHANGES = "保存されていない変更があり
 }  // namespace
 
 void App::_add_tooltips() {
+    // What was read ahead is this completion's alone, whatever happens here: every later
+    // load reads its file.
+    std::optional<document::PreparedDocument> prepared = std::exchange(_prepared_document, std::nullopt);
+    _startup_prefetch_over = true;
     _attach_tooltips();
     enable_dnd_if_possible();
     if (const auto last = support::remembered_last_json()) {
         std::error_code ec;
         if (std::filesystem::exists(*last, ec)) {
             try {
-                load_json(*last);
+                load_json(*last, document::take_prepared_document(prepared, *last));
             } catch (const std::exception& e) {
                 // Other failures of the start-up load are only shown; running out of
                 // memory is worth a line in the log as well.
@@ -52,8 +57,8 @@ void App::cmd_open() {
     }
 }
 
-void App::load_json(const std::filesystem::path& path) {
-    json::Object document = document::read_json(path);
+void App::load_json(const std::filesystem::path& path, std::optional<json::Object> already_read) {
+    json::Object document = already_read ? std::move(*already_read) : document::read_json(path);
     json_path = path;
     data_ver = std::move(*document.find("data_ver"));
     entries = std::move(document.find("data")->as_array());

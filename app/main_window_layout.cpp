@@ -36,6 +36,7 @@ void App::_build_ui() {
     _build_status_bar();
     _build_main_area();
     tk_.after(200, [this] { _add_tooltips(); });
+    _schedule_startup_prefetch();
 }
 
 void App::_build_top_bar() {

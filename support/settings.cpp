@@ -10,14 +10,29 @@
 
 namespace support {
 
-json::Value load_config() {
+namespace {
+// The parsed settings file, an empty object when it is missing. Throws when it cannot be
+// read or parsed.
+json::Value read_config() {
     const std::filesystem::path path = config_file();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return json::Object();
+    const std::string bytes = platform::read_file_bytes(path);
+    json::check_utf8(bytes);
+    return json::parse(bytes);
+}
+
+std::optional<std::filesystem::path> last_json_of(const json::Value& cfg) {
+    if (!cfg.is_object()) return std::nullopt;
+    const json::Value* last = cfg.as_object().find("last_json");
+    if (!last || !last->is_string() || last->as_string().empty()) return std::nullopt;
+    return platform::path_from_utf8(last->as_string());
+}
+}  // namespace
+
+json::Value load_config() {
     try {
-        const std::string bytes = platform::read_file_bytes(path);
-        json::check_utf8(bytes);
-        return json::parse(bytes);
+        return read_config();
     } catch (const std::exception& e) {
         log(std::string("[WARN] config load failed: ") + e.what());
         return json::Object();
@@ -39,12 +54,14 @@ void remember_last_json(const std::filesystem::path& path) {
     save_config(cfg);
 }
 
-std::optional<std::filesystem::path> remembered_last_json() {
-    const json::Value cfg = load_config();
-    if (!cfg.is_object()) return std::nullopt;
-    const json::Value* last = cfg.as_object().find("last_json");
-    if (!last || !last->is_string() || last->as_string().empty()) return std::nullopt;
-    return platform::path_from_utf8(last->as_string());
+std::optional<std::filesystem::path> remembered_last_json() { return last_json_of(load_config()); }
+
+std::optional<std::filesystem::path> remembered_last_json_silently() {
+    try {
+        return last_json_of(read_config());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace support

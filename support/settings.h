@@ -23,4 +23,8 @@ void remember_last_json(const std::filesystem::path& path);
 // The remembered data file, when the settings hold a non-empty `last_json` text.
 std::optional<std::filesystem::path> remembered_last_json();
 
+// The same without a log line: unreadable settings remember nothing. For a look ahead
+// whose reader reports nothing; the reader that reports reads them again.
+std::optional<std::filesystem::path> remembered_last_json_silently();
+
 }  // namespace support

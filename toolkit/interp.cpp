@@ -75,7 +75,7 @@ struct Interp::CommandData {
 struct Interp::TimerData {
     Interp* owner;
     std::function<void()> fn;
-    Tcl_TimerToken token;
+    Tcl_TimerToken token;  // none for an idle call
 };
 
 Interp::Interp() {
@@ -103,7 +103,11 @@ Interp::Interp() {
 
 Interp::~Interp() {
     for (TimerData* timer : pending_timers_) {
-        Tcl_DeleteTimerHandler(timer->token);
+        if (timer->token) {
+            Tcl_DeleteTimerHandler(timer->token);
+        } else {
+            Tcl_CancelIdleCall(&Interp::dispatch_timer, timer);
+        }
         delete timer;
     }
     if (main_window_exists()) {
@@ -191,6 +195,12 @@ void Interp::after(int ms, std::function<void()> fn) {
     pending_timers_.push_back(timer);
 }
 
+void Interp::after_idle(std::function<void()> fn) {
+    auto* call = new TimerData{this, std::move(fn), nullptr};
+    Tcl_DoWhenIdle(&Interp::dispatch_timer, call);
+    pending_timers_.push_back(call);
+}
+
 void Interp::bind(const std::string& tag, const std::string& sequence, Callback fn,
                   const std::vector<std::string>& fields) {
     // The script holds only our command's name and Tk's % fields; Tk substitutes the
@@ -198,6 +208,12 @@ void Interp::bind(const std::string& tag, const std::string& sequence, Callback 
     std::vector<Obj> script_words{command(std::move(fn))};
     for (const std::string& f : fields) script_words.emplace_back(f);
     call({"bind", tag, sequence, Obj::list(script_words)});
+}
+
+void Interp::await_window_system() {
+    // The pointer's position is asked of the X server and answered after everything that
+    // server sent before (XQueryPointer); elsewhere it is known at once.
+    call({"winfo", "pointerxy", "."});
 }
 
 void Interp::report_background_error(const std::string& message) {

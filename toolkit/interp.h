@@ -80,11 +80,18 @@ public:
     // Runs `fn` once after `ms` milliseconds on the event loop. An exception escaping it
     // is handed to the background error report.
     void after(int ms, std::function<void()> fn);
+    // Runs `fn` once when the event loop next has nothing else to do, among the toolkit's
+    // own idle work such as redrawing exposed widgets.
+    void after_idle(std::function<void()> fn);
 
     // Binds `fn` to `sequence` on `tag` (a widget path or "all"). `fields` are Tk's %
     // substitutions handed to the callback, such as {"%D"}.
     void bind(const std::string& tag, const std::string& sequence, Callback fn,
               const std::vector<std::string>& fields = {});
+
+    // Waits for an answer of the window system to a request: every event it sent before,
+    // such as the exposures of windows just mapped, is then ready for the event loop.
+    void await_window_system();
 
     // Reports an error that escaped an event handler: Tcl's background error handling,
     // which writes the message to standard error, and the event loop goes on.
@@ -107,11 +114,12 @@ private:
     struct CommandData;
     struct TimerData;
     static int dispatch_command(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+    // Runs a timer's or an idle call's function; both are TimerData.
     static void dispatch_timer(ClientData data);
 
     Tcl_Interp* interp_ = nullptr;
     std::vector<std::unique_ptr<CommandData>> commands_;
-    std::vector<TimerData*> pending_timers_;
+    std::vector<TimerData*> pending_timers_;  // timers and idle calls not run yet
     std::uint64_t next_command_id_ = 0;
 };
 

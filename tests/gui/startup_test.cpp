@@ -1,4 +1,5 @@
 // Start-up: the window, the start-up completion and the remembered data file.
+#include <chrono>
 #include <functional>
 
 #include "app_fixture.h"
@@ -155,4 +156,122 @@ TEST_F(AppTest, DamagedSettingsAreWarnedAboutAndReplacedByTheNextOpen) {
     dialogs.open_answers.push_back(data.string());
     app->cmd_open();
     EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
+}
+
+// The remembered data file is read ahead while the start-up completion waits; the tests
+// run that read themselves, then change the files, then let the completion run.
+class StartupPrefetchTest : public AppTest {
+protected:
+    // The window as the constructor leaves it: nothing drawn, nothing read ahead yet.
+    void construct() { app = std::make_unique<App>(dir, &dialogs); }
+    // New content of the same size, with the old last write time: a change that the
+    // file's identity does not show.
+    void rewrite_keeping_identity(const std::filesystem::path& path, const std::string& text) {
+        const auto written = std::filesystem::last_write_time(path);
+        ASSERT_EQ(text.size(), std::filesystem::file_size(path));
+        write_file(path.filename().string(), text);
+        std::filesystem::last_write_time(path, written);
+    }
+    std::filesystem::path remember(const std::string& name, const std::string& content) {
+        const auto data = write_file(name, content);
+        write_file("config.json", last_json_settings(data));
+        return data;
+    }
+};
+
+namespace {
+// TWO_SONGS with another first title of the same length in bytes.
+const std::string TWO_SONGS_RENAMED = data_file_text({full_song(1000, "壱曲目"), full_song(1001, "二曲目")});
+const std::vector<std::string> TWO_ROWS = {"1000  一曲目", "1001  二曲目"};
+const std::vector<std::string> RENAMED_ROWS = {"1000  壱曲目", "1001  二曲目"};
+const std::string INVALID_DOCUMENT = "{\"data\": []}";
+const std::vector<std::string> INVALID_DOCUMENT_BOX = {
+    "error エラー JSONの読み込みに失敗しました。\nJSONフォーマットが不正です（{data_ver, data: []} 必須）"};
+}  // namespace
+
+TEST_F(StartupPrefetchTest, TheCompletionShowsTheFilesAsTheyAreWhenItRuns) {
+    const struct {
+        const char* name;
+        std::string content_before;  // of music_data.json, which the settings name
+        std::function<void(const std::filesystem::path& data)> change_after_prefetch;
+        std::vector<std::string> rows;
+        std::vector<std::string> boxes;  // kind, title and text of each dialog shown
+    } cases[] = {
+        {"unchanged", TWO_SONGS, [](const auto&) {}, TWO_ROWS, {}},
+        {"other size", TWO_SONGS,
+         [&](const auto&) { write_file("music_data.json", data_file_text({full_song(5, "新")})); },
+         {"5  新"}, {}},
+        {"same size, written later", TWO_SONGS,
+         [&](const auto& data) {
+             write_file("music_data.json", TWO_SONGS_RENAMED);
+             std::filesystem::last_write_time(data, std::filesystem::last_write_time(data) + std::chrono::seconds(2));
+         },
+         RENAMED_ROWS, {}},
+        {"settings name another file", TWO_SONGS,
+         [&](const auto&) { remember("other.json", data_file_text({full_song(7, "別")})); }, {"7  別"}, {}},
+        {"broken after the read", TWO_SONGS, [&](const auto&) { write_file("music_data.json", INVALID_DOCUMENT); },
+         {}, INVALID_DOCUMENT_BOX},
+        {"broken when read", INVALID_DOCUMENT, [](const auto&) {}, {}, INVALID_DOCUMENT_BOX},
+        {"broken when read, mended by the completion", INVALID_DOCUMENT,
+         [&](const auto&) { write_file("music_data.json", TWO_SONGS); }, TWO_ROWS, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        dialogs.calls.clear();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        const auto data = remember("music_data.json", c.content_before);
+        construct();
+        app->_prefetch_startup_document();
+        c.change_after_prefetch(data);
+        wait_for_startup();
+        EXPECT_EQ(rows(), c.rows);
+        std::vector<std::string> boxes;
+        for (const auto& call : dialogs.calls) boxes.push_back(call.kind + " " + call.title + " " + call.text);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(count_messages("[ERROR]"), 0u);
+        EXPECT_EQ(count_messages("[WARN]"), 0u);
+        EXPECT_EQ(count_messages("[INFO] App started"), 1u);
+        EXPECT_EQ(log_messages().back(), "[INFO] App started");
+    }
+}
+
+// A change that the file's identity does not show proves which content was used.
+TEST_F(StartupPrefetchTest, TheFirstDrawingReadsTheFileBeforeTheCompletion) {
+    const auto data = remember("music_data.json", TWO_SONGS);
+    construct();
+    app->toolkit().call({"event", "generate", ".", "<Expose>"});
+    app->toolkit().run_pending_events();
+    rewrite_keeping_identity(data, TWO_SONGS_RENAMED);
+    wait_for_startup();
+    settle();
+    EXPECT_EQ(rows(), TWO_ROWS);
+    EXPECT_EQ(app->form_var("title").get(), "一曲目");
+}
+
+TEST_F(StartupPrefetchTest, UnreadableSettingsAreWarnedAboutOnceByTheCompletion) {
+    write_file("config.json", "{not json");
+    construct();
+    app->_prefetch_startup_document();
+    wait_for_startup();
+    EXPECT_EQ(count_messages("[WARN] config load failed: "), 1u);
+}
+
+// The completion takes what was read ahead whether it uses it or not: a later Open reads
+// the file, and a window first drawn after the completion reads nothing ahead.
+TEST_F(StartupPrefetchTest, NothingReadAheadOutlivesTheCompletion) {
+    const auto data = remember("music_data.json", TWO_SONGS);
+    construct();
+    app->_prefetch_startup_document();
+    std::filesystem::remove(dir / "config.json");
+    wait_for_startup();
+    EXPECT_TRUE(rows().empty());
+    write_file("config.json", last_json_settings(data));
+    app->_prefetch_startup_document();
+    EXPECT_FALSE(app->_prepared_document);
+    rewrite_keeping_identity(data, TWO_SONGS_RENAMED);
+    dialogs.open_answers.push_back(data.string());
+    app->cmd_open();
+    EXPECT_EQ(rows(), RENAMED_ROWS);
 }

@@ -75,6 +75,24 @@ TEST(Toolkit, ErrorsEscapingTimersGoToStandardErrorAndTheLoopGoesOn) {
     EXPECT_TRUE(later_ran);
 }
 
+TEST(Toolkit, IdleCallsRunOnceWhenTheLoopIsIdleAndGoWithTheInterpreter) {
+    int runs = 0;
+    {
+        tk::Interp tk;
+        tk.after_idle([&] { ++runs; });
+        EXPECT_EQ(runs, 0);
+        tk.call({"update", "idletasks"});
+        EXPECT_EQ(runs, 1);
+        tk.run_events_for(10);
+        EXPECT_EQ(runs, 1);
+    }
+    {
+        tk::Interp tk;
+        tk.after_idle([&] { ++runs; });
+    }
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(Toolkit, ErrorsEscapingBindingsAreReportedInTheBackground) {
     tk::Interp tk;
     tk.call({"frame", ".f", "-width", 10, "-height", 10});

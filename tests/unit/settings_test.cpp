@@ -28,6 +28,8 @@ TEST_F(SettingsTest, UnreadableSettingsAreWarnedAboutAndCountAsEmpty) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir_ / "app.log");
         write_config(c.text);
+        EXPECT_FALSE(support::remembered_last_json_silently());
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "app.log"));
         EXPECT_EQ(support::load_config(), json::Value(json::Object()));
         EXPECT_NE(read("app.log").find("[WARN] config load failed: "), std::string::npos);
     }
@@ -40,6 +42,7 @@ TEST_F(SettingsTest, RememberingKeepsOtherMembersInTheirOrder) {
     EXPECT_EQ(read("config.json"), platform::to_platform_line_endings(
                                        "{\n  \"a\": 1,\n  \"last_json\": \"/データ/曲 \\\\x.json\",\n  \"z\": [\n    true\n  ]\n}"));
     EXPECT_EQ(support::remembered_last_json(), remembered);
+    EXPECT_EQ(support::remembered_last_json_silently(), remembered);
 }
 
 TEST_F(SettingsTest, SettingsThatAreNotAnObjectAreReplaced) {
@@ -54,6 +57,7 @@ TEST_F(SettingsTest, LastJsonThatIsNoPathTextIsIgnored) {
     for (const char* text : {"{\"last_json\": 5}", "{\"last_json\": \"\"}", "{\"last_json\": null}"}) {
         write_config(text);
         EXPECT_FALSE(support::remembered_last_json()) << text;
+        EXPECT_FALSE(support::remembered_last_json_silently()) << text;
     }
 }
 
