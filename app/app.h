@@ -178,7 +178,8 @@ public:
     std::vector<std::pair<std::string, std::unique_ptr<tk::TextValue>>> form_vars_;
     std::vector<std::pair<std::string, std::string>> form_entries_;  // key → entry field
     // What the list keeps of each entry until it changes: the facts of the rules, and
-    // the text of the entry's row without the unsaved mark, as handed to the list box.
+    // the text of the entry's row without the unsaved mark, as handed to the list box
+    // (the only copy of it that is kept).
     editing::EntryListCache list_cache_;
     std::vector<std::optional<tk::Obj>> unmarked_rows_;
     // The rows the list box holds, as they were handed to it.

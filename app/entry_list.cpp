@@ -103,13 +103,12 @@ void App::refresh_list(bool preserve_selection) {
     std::exception_ptr failure;
     for (std::size_t index : filtered_indices) {
         try {
-            const editing::Row& row = list_cache_.row(entries, index);
-            if (_dirty_flags.contains(row.song_id)) {
-                rows_text.emplace_back(row.text + std::string(editing::UNSAVED_MARK));
+            if (_dirty_flags.contains(list_cache_.song_id(entries, index))) {
+                rows_text.emplace_back(editing::row_of(entries[index]).text + std::string(editing::UNSAVED_MARK));
                 continue;
             }
             std::optional<tk::Obj>& unmarked = unmarked_rows_[index];
-            if (!unmarked) unmarked.emplace(row.text);
+            if (!unmarked) unmarked.emplace(editing::row_of(entries[index]).text);
             rows_text.push_back(*unmarked);
         } catch (...) {
             failure = std::current_exception();

@@ -36,7 +36,7 @@ void search_keystroke(benchmark::State& state, const char* search_text, const ch
         std::vector<std::size_t> indices = cache.filter(entries, editing::search_key(search_text));
         cache.sort(entries, indices, mode);
         for (const std::size_t index : indices) {
-            benchmark::DoNotOptimize(dirty.contains(cache.row(entries, index).song_id));
+            benchmark::DoNotOptimize(dirty.contains(cache.song_id(entries, index)));
         }
         rows = indices.size();
     }

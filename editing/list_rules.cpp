@@ -85,14 +85,14 @@ std::string match_text(const json::Object& entry) {
 }
 
 void EntryListCache::forget(std::size_t index) {
-    rows_.forget(index);
+    song_ids_.forget(index);
     match_texts_.forget(index);
     titles_.forget(index);
     artists_.forget(index);
 }
 
 void EntryListCache::forget_all() {
-    rows_.forget_all();
+    song_ids_.forget_all();
     match_texts_.forget_all();
     titles_.forget_all();
     artists_.forget_all();
@@ -124,8 +124,8 @@ void EntryListCache::sort(const std::vector<json::Value>& entries, std::vector<s
         sort_by_text(entries, indices, artists_, "artist", descending);
 }
 
-const Row& EntryListCache::row(const std::vector<json::Value>& entries, std::size_t index) {
-    return rows_.get(entries.size(), index, [&] { return row_of(entries[index]); });
+std::int64_t EntryListCache::song_id(const std::vector<json::Value>& entries, std::size_t index) {
+    return song_ids_.get(entries.size(), index, [&] { return document::song_id_of(entries[index]); });
 }
 
 void EntryListCache::sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
@@ -133,7 +133,7 @@ void EntryListCache::sort_by_song_id(const std::vector<json::Value>& entries, st
     std::vector<std::pair<std::int64_t, std::size_t>> keyed;
     keyed.reserve(indices.size());
     for (const std::size_t index : indices) {
-        keyed.emplace_back(row(entries, index).song_id, index);
+        keyed.emplace_back(song_id(entries, index), index);
     }
     stable_sort_by_key(keyed, descending);
     write_back(keyed, indices);

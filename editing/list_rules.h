@@ -36,8 +36,9 @@ inline constexpr std::string_view UNSAVED_MARK = " ●";
 
 // What the rebuilds of the entry list work out from each entry, kept until the entry
 // changes, so that a rebuild of a large list need not look into every entry again:
-// the row with its coerced song id, and once a search or a text sort asks for them, the
-// lower-cased match text and the text forms of title and artist. Its owner tells it of every change
+// the coerced song id, and once a search or a text sort asks for them, the lower-cased
+// match text and the text forms of title and artist. Row texts are not kept here: the
+// list box keeps what it shows. Its owner tells it of every change
 // to the entries; an entry it was not told about counts as unchanged.
 class EntryListCache {
 public:
@@ -55,8 +56,8 @@ public:
     // moves; title and artist modes compare text forms by code point.
     void sort(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view mode);
 
-    // The row of entry `index`. Throws document::SongIdError.
-    const Row& row(const std::vector<json::Value>& entries, std::size_t index);
+    // The coerced song id of entry `index`. Throws document::SongIdError.
+    std::int64_t song_id(const std::vector<json::Value>& entries, std::size_t index);
 
 private:
     // One fact per entry index, worked out when first asked for. A fact that fails is
@@ -94,7 +95,7 @@ private:
     void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
                       PerEntry<std::string>& texts, std::string_view key, bool descending);
 
-    PerEntry<Row> rows_;
+    PerEntry<std::int64_t> song_ids_;
     PerEntry<std::string> match_texts_;  // lower-cased
     PerEntry<std::string> titles_;
     PerEntry<std::string> artists_;

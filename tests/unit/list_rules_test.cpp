@@ -185,20 +185,19 @@ TEST(EntryListCache, KeepsWhatItWorkedOutUntilToldOfAChange) {
     Indices by_title = {0, 1};
     cache.sort(entries, by_title, "title_desc");
     ASSERT_EQ(cache.filter(entries, "old"), Indices{0});
-    ASSERT_EQ(cache.row(entries, 0).text, "1  old");
+    ASSERT_EQ(cache.song_id(entries, 0), 1);
 
     json::Object& first = entries[0].as_object();
     first.set("song_id", 3);
     first.set("title", "new");
     first.set("artist", "c");
     EXPECT_EQ(cache.filter(entries, "old"), Indices{0});  // not told yet
-    EXPECT_EQ(cache.row(entries, 0).text, "1  old");
+    EXPECT_EQ(cache.song_id(entries, 0), 1);
 
     cache.forget(0);
     EXPECT_EQ(cache.filter(entries, "old"), Indices{});
     EXPECT_EQ(cache.filter(entries, "new"), Indices{0});
-    EXPECT_EQ(cache.row(entries, 0).song_id, 3);
-    EXPECT_EQ(cache.row(entries, 0).text, "3  new");
+    EXPECT_EQ(cache.song_id(entries, 0), 3);
     Indices indices = {0, 1};
     cache.sort(entries, indices, "artist_asc");
     EXPECT_EQ(indices, (Indices{1, 0}));
@@ -214,23 +213,23 @@ TEST(EntryListCache, SeesAddedEntriesAndForgetsAllWhenEntriesMove) {
     ASSERT_EQ(cache.filter(entries, "b"), Indices{});
     entries.push_back(entry({{"song_id", 2}, {"title", "b"}}));  // as New appends
     EXPECT_EQ(cache.filter(entries, "b"), Indices{1});
-    EXPECT_EQ(cache.row(entries, 1).text, "2  b");
+    EXPECT_EQ(cache.song_id(entries, 1), 2);
 
     entries.erase(entries.begin());  // as Delete removes
     cache.forget_all();
     EXPECT_EQ(cache.filter(entries, "b"), Indices{0});
-    EXPECT_EQ(cache.row(entries, 0).text, "2  b");
+    EXPECT_EQ(cache.song_id(entries, 0), 2);
 }
 
 // A fact that cannot be worked out is not kept: asking again looks at the entry again.
 TEST(EntryListCache, FailuresAreNotKept) {
     std::vector<json::Value> entries = {entry({{"song_id", "abc"}}), json::Value(5)};
     editing::EntryListCache cache;
-    EXPECT_THROW(cache.row(entries, 0), document::SongIdError);
+    EXPECT_THROW(cache.song_id(entries, 0), document::SongIdError);
     EXPECT_THROW(cache.filter(entries, ""), std::runtime_error);
     entries[0].as_object().set("song_id", 7);
     entries[1] = entry({{"title", "x"}});
-    EXPECT_EQ(cache.row(entries, 0).text, "7  ");
+    EXPECT_EQ(cache.song_id(entries, 0), 7);
     EXPECT_EQ(cache.filter(entries, "x"), Indices{1});
 }
 
