@@ -104,11 +104,11 @@ void App::refresh_list(bool preserve_selection) {
     for (std::size_t index : filtered_indices) {
         try {
             if (_dirty_flags.contains(list_cache_.song_id(entries, index))) {
-                rows_text.emplace_back(editing::row_of(entries[index]).text + std::string(editing::UNSAVED_MARK));
+                rows_text.emplace_back(list_cache_.row_text(entries, index) + std::string(editing::UNSAVED_MARK));
                 continue;
             }
             std::optional<tk::Obj>& unmarked = unmarked_rows_[index];
-            if (!unmarked) unmarked.emplace(editing::row_of(entries[index]).text);
+            if (!unmarked) unmarked.emplace(list_cache_.row_text(entries, index));
             rows_text.push_back(*unmarked);
         } catch (...) {
             failure = std::current_exception();

@@ -52,6 +52,14 @@ void append_match_text(std::string& out, const json::Object& entry) {
     append_text_form_of_member(out, entry, "artist");
 }
 
+// "{song_id}  {title}", for the coerced song id of `entry`.
+std::string unmarked_row_text(std::int64_t song_id, const json::Object& entry) {
+    std::string text = std::to_string(song_id);
+    text += "  ";
+    append_text_form_of_member(text, entry, "title");
+    return text;
+}
+
 const json::Object& entry_object(const std::vector<json::Value>& entries, std::size_t index) {
     const json::Value& entry = entries[index];
     if (!entry.is_object())
@@ -128,6 +136,11 @@ std::int64_t EntryListCache::song_id(const std::vector<json::Value>& entries, st
     return song_ids_.get(entries.size(), index, [&] { return document::song_id_of(entries[index]); });
 }
 
+std::string EntryListCache::row_text(const std::vector<json::Value>& entries, std::size_t index) {
+    const std::int64_t id = song_id(entries, index);  // throws first when the entry is no object
+    return unmarked_row_text(id, entries[index].as_object());
+}
+
 void EntryListCache::sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
                                      bool descending) {
     std::vector<std::pair<std::int64_t, std::size_t>> keyed;
@@ -163,18 +176,11 @@ void EntryListCache::sort_by_text(const std::vector<json::Value>& entries, std::
     write_back(keyed, indices);
 }
 
-Row row_of(const json::Value& entry) {
-    Row row{document::song_id_of(entry), {}};
-    row.text = std::to_string(row.song_id);
-    row.text += "  ";
-    append_text_form_of_member(row.text, entry.as_object(), "title");
-    return row;
-}
-
 std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty) {
-    Row row = row_of(entry);
-    if (dirty.contains(row.song_id)) row.text += UNSAVED_MARK;
-    return std::move(row.text);
+    const std::int64_t song_id = document::song_id_of(entry);
+    std::string text = unmarked_row_text(song_id, entry.as_object());
+    if (dirty.contains(song_id)) text += UNSAVED_MARK;
+    return text;
 }
 
 }  // namespace editing

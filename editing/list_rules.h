@@ -22,15 +22,6 @@ std::string search_key(std::string_view search_text);
 // "{song_id} {title} {artist}" from the text forms of the stored values (not coerced).
 std::string match_text(const json::Object& entry);
 
-// What an entry's row shows: its coerced song id, and "{song_id}  {title}", the row text
-// without the unsaved mark.
-struct Row {
-    std::int64_t song_id;
-    std::string text;
-};
-// Throws document::SongIdError when the song id does not convert.
-Row row_of(const json::Value& entry);
-
 // Follows the row text of an entry whose song id is among the unsaved marks.
 inline constexpr std::string_view UNSAVED_MARK = " ●";
 
@@ -58,6 +49,9 @@ public:
 
     // The coerced song id of entry `index`. Throws document::SongIdError.
     std::int64_t song_id(const std::vector<json::Value>& entries, std::size_t index);
+    // What the row of entry `index` shows without the unsaved mark, "{song_id}  {title}",
+    // from the kept song id; the text itself is not kept. Throws document::SongIdError.
+    std::string row_text(const std::vector<json::Value>& entries, std::size_t index);
 
 private:
     // One fact per entry index, worked out when first asked for. A fact that fails is
@@ -101,7 +95,8 @@ private:
     PerEntry<std::string> artists_;
 };
 
-// The row text, followed by UNSAVED_MARK when the coerced song id is in `dirty`.
+// The row text "{song_id}  {title}" with the coerced song id, followed by UNSAVED_MARK
+// when that id is in `dirty`.
 // Throws document::SongIdError when the song id does not convert.
 std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty);
 

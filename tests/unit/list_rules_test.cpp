@@ -186,6 +186,7 @@ TEST(EntryListCache, KeepsWhatItWorkedOutUntilToldOfAChange) {
     cache.sort(entries, by_title, "title_desc");
     ASSERT_EQ(cache.filter(entries, "old"), Indices{0});
     ASSERT_EQ(cache.song_id(entries, 0), 1);
+    ASSERT_EQ(cache.row_text(entries, 0), "1  old");
 
     json::Object& first = entries[0].as_object();
     first.set("song_id", 3);
@@ -198,6 +199,7 @@ TEST(EntryListCache, KeepsWhatItWorkedOutUntilToldOfAChange) {
     EXPECT_EQ(cache.filter(entries, "old"), Indices{});
     EXPECT_EQ(cache.filter(entries, "new"), Indices{0});
     EXPECT_EQ(cache.song_id(entries, 0), 3);
+    EXPECT_EQ(cache.row_text(entries, 0), "3  new");
     Indices indices = {0, 1};
     cache.sort(entries, indices, "artist_asc");
     EXPECT_EQ(indices, (Indices{1, 0}));
@@ -226,10 +228,12 @@ TEST(EntryListCache, FailuresAreNotKept) {
     std::vector<json::Value> entries = {entry({{"song_id", "abc"}}), json::Value(5)};
     editing::EntryListCache cache;
     EXPECT_THROW(cache.song_id(entries, 0), document::SongIdError);
+    EXPECT_THROW(cache.row_text(entries, 0), document::SongIdError);
     EXPECT_THROW(cache.filter(entries, ""), std::runtime_error);
     entries[0].as_object().set("song_id", 7);
     entries[1] = entry({{"title", "x"}});
     EXPECT_EQ(cache.song_id(entries, 0), 7);
+    EXPECT_EQ(cache.row_text(entries, 0), "7  ");
     EXPECT_EQ(cache.filter(entries, "x"), Indices{1});
 }
 
