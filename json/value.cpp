@@ -93,18 +93,7 @@ bool Value::operator==(const Value& other) const {
 }
 
 KeyList::KeyList(std::vector<Key> keys) {
-    if (!keys.empty()) shared_ = new Shared{std::move(keys), 1};
-}
-
-std::vector<Key>& KeyList::own() {
-    if (shared_ == nullptr) {
-        shared_ = new Shared{{}, 1};
-    } else if (shared_->users > 1) {
-        Shared* const copy = new Shared{shared_->keys, 1};
-        --shared_->users;
-        shared_ = copy;
-    }
-    return shared_->keys;
+    if (!keys.empty()) keys_ = Shared<std::vector<Key>>(std::move(keys));
 }
 
 Object::Object(KeyList keys, std::vector<Value> values) : keys_(std::move(keys)), values_(std::move(values)) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "json/key.h"
+#include "json/shared.h"
 
 namespace json {
 
@@ -146,30 +147,14 @@ class KeyList {
 public:
     KeyList() = default;
     explicit KeyList(std::vector<Key> keys);
-    KeyList(const KeyList& other) noexcept : shared_(other.shared_) {
-        if (shared_ != nullptr) ++shared_->users;
-    }
-    KeyList(KeyList&& other) noexcept : shared_(std::exchange(other.shared_, nullptr)) {}
-    KeyList& operator=(KeyList other) noexcept {
-        std::swap(shared_, other.shared_);
-        return *this;
-    }
-    ~KeyList() {
-        if (shared_ != nullptr && --shared_->users == 0) delete shared_;
-    }
 
-    std::size_t size() const { return shared_ != nullptr ? shared_->keys.size() : 0; }
-    const Key& operator[](std::size_t i) const { return shared_->keys[i]; }
+    std::size_t size() const { return keys_.get() != nullptr ? keys_.get()->size() : 0; }
+    const Key& operator[](std::size_t i) const { return (*keys_.get())[i]; }
     // The keys, for changing them: no other object sees the change.
-    std::vector<Key>& own();
+    std::vector<Key>& own() { return keys_.own(); }
 
 private:
-    // The count is not atomic: values are never shared between threads.
-    struct Shared {
-        std::vector<Key> keys;
-        std::size_t users;
-    };
-    Shared* shared_ = nullptr;  // null while there are no keys
+    Shared<std::vector<Key>> keys_;  // none while there are no keys
 };
 
 // One member of an object, as its iteration shows it.
