@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json/utf8.h"
+#include "platform/file_identity.h"
 #include "platform/line_break.h"
 #include "platform/local_time.h"
 #include "support/program_files.h"
@@ -109,23 +110,6 @@ std::optional<LineCounter> count_file_lines(const fs::path& path, std::size_t en
     return counter;
 }
 
-// A file's size and modification time: while both stay as this process left them, no
-// one else has written the file since.
-struct FileStamp {
-    std::uintmax_t size;
-    fs::file_time_type modified;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stamp_of(const fs::path& path) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return std::nullopt;
-    const fs::file_time_type modified = fs::last_write_time(path, error);
-    if (error) return std::nullopt;
-    return FileStamp{size, modified};
-}
-
 // The lines of the log and its size in bytes when they were counted.
 struct LogCount {
     LineCounter counter;
@@ -133,11 +117,12 @@ struct LogCount {
 };
 
 // The log as this process last counted or appended to it. Its count holds while the file
-// keeps its stamp; another instance of the program appending or rotating, or an editor,
-// changes the stamp, and the file is counted again.
+// keeps its size and modification time, as this process left them: another instance of
+// the program appending or rotating, or an editor, changes them, and the file is counted
+// again.
 struct KnownLog {
     fs::path path;
-    FileStamp stamp;
+    platform::FileIdentity stamp;
     LineCounter counter;
 };
 std::optional<KnownLog> known_log;
@@ -145,7 +130,7 @@ std::optional<KnownLog> known_log;
 // The log's line count: the remembered one while the file is unchanged, otherwise counted
 // anew. Nothing when the file cannot be read.
 std::optional<LogCount> current_count(const fs::path& log_path) {
-    const std::optional<FileStamp> stamp = stamp_of(log_path);
+    const std::optional<platform::FileIdentity> stamp = platform::file_identity(log_path);
     if (!stamp) return std::nullopt;
     if (!known_log || known_log->path != log_path || known_log->stamp != *stamp) {
         known_log.reset();
@@ -183,7 +168,7 @@ std::optional<LogCount> rotate_if_full(const fs::path& log_path) {
 // the size shows that someone else wrote to it meanwhile, nothing is kept.
 void remember_append(const fs::path& log_path, LogCount before, std::string_view line) {
     known_log.reset();
-    const std::optional<FileStamp> stamp = stamp_of(log_path);
+    const std::optional<platform::FileIdentity> stamp = platform::file_identity(log_path);
     if (!stamp || stamp->size != before.size + line.size()) return;
     before.counter.feed(line, true);
     known_log = KnownLog{log_path, *stamp, before.counter};
