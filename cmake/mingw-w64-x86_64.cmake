@@ -43,12 +43,14 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# Runs Windows test programs (add_test, gtest_discover_tests) under wine when it is there.
+# Runs Windows test programs (add_test, gtest_discover_tests) under wine when it is there,
+# through a script that tries again when wine fails to start a program at all.
 # Wine needs a display for Tk (xvfb-run) and a WINEPREFIX; see scripts/windows-deps.sh.
 find_program(MINGW_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT MINGW_WINE64)
   find_program(MINGW_WINE64 NAMES wine64 wine)
 endif()
 if(MINGW_WINE64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${MINGW_WINE64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      bash ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run_under_wine.sh ${MINGW_WINE64})
 endif()
