@@ -4,6 +4,14 @@
 #include <cstdint>
 
 #if defined(__linux__) && defined(__GLIBC__)
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,6 +36,15 @@ constexpr int KEPT_TOP = 64 << 20;
 
 char* program_break() { return static_cast<char*>(::sbrk(0)); }  // no system call: glibc caches it
 
+// Linux 5.14 and later; the C library's headers may be older.
+#ifdef MADV_POPULATE_WRITE
+constexpr int POPULATE_WRITE = MADV_POPULATE_WRITE;
+#else
+constexpr int POPULATE_WRITE = 23;
+#endif
+// The populating thread asks for this much at a time, so that it stops soon when told to.
+constexpr std::size_t POPULATE_STEP = 2 << 20;
+
 char* page_aligned_up(char* address) {
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto value = reinterpret_cast<std::uintptr_t>(address);
@@ -35,6 +52,66 @@ char* page_aligned_up(char* address) {
 }
 
 }  // namespace
+
+// Faults in the pages of the heap's new growth, from its start on, as a write would, but
+// without writing: their contents, which the heap may hand out and fill meanwhile, stay
+// as they are. Where the builder reaches a page first, the two faults meet and one waits
+// for the other. A range that the heap has given back meanwhile is no longer mapped and
+// fails on its own; older systems without the request fail on the first range, and the
+// thread then waits idle.
+class HeapPrefault::Populator {
+public:
+    Populator() : thread_([this] { run(); }) {}
+    Populator(const Populator&) = delete;
+    Populator& operator=(const Populator&) = delete;
+
+    ~Populator() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void populate(char* start, char* end) {
+        {
+            std::lock_guard lock(mutex_);
+            if (next_ == end_) {
+                next_ = start;
+                end_ = end;
+            } else {
+                next_ = std::min(next_, start);
+                end_ = std::max(end_, end);
+            }
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || (supported_ && next_ != end_); });
+            if (stopping_) return;
+            char* const start = next_;
+            const std::size_t length = std::min(static_cast<std::size_t>(end_ - start), POPULATE_STEP);
+            next_ = start + length;
+            lock.unlock();
+            const bool refused = ::madvise(start, length, POPULATE_WRITE) != 0 && errno == EINVAL;
+            lock.lock();
+            if (refused) supported_ = false;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    char* next_ = nullptr;  // the range still to fault in: [next_, end_)
+    char* end_ = nullptr;
+    bool supported_ = true;
+    bool stopping_ = false;
+    std::thread thread_;  // last: it starts once everything above is set
+};
 
 HeapPrefault::HeapPrefault()
     : advised_end_(program_break()), enabled_(advised_end_ != reinterpret_cast<char*>(-1)) {
@@ -53,13 +130,19 @@ void HeapPrefault::keep_up() {
     char* const end = program_break();
     if (end > advised_end_) {
         char* const start = page_aligned_up(advised_end_);
-        // Refused (large pages switched off): the pages fault in one by one, as without.
-        if (end > start) ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
+        if (end > start) {
+            // Refused (large pages switched off): the pages fault in one by one, as without.
+            ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
+            if (!populator_) populator_ = std::make_unique<Populator>();
+            populator_->populate(start, end);
+        }
     }
     advised_end_ = end;  // also when the heap shrank
 }
 
 #else
+
+class HeapPrefault::Populator {};
 
 HeapPrefault::HeapPrefault() = default;
 HeapPrefault::~HeapPrefault() = default;

@@ -3,6 +3,8 @@
 
 namespace platform {
 
+class HeapPrefault::Populator {};
+
 HeapPrefault::HeapPrefault() = default;
 HeapPrefault::~HeapPrefault() = default;
 void HeapPrefault::keep_up() {}
