@@ -34,27 +34,49 @@ const json::Object& entry_object(const std::vector<json::Value>& entries, std::s
     return entries[i].as_object();
 }
 
-// Throws "'key'" for the first known key, in KEY_ORDER order, that the entry lacks.
-EntryLayout layout_of(const json::Object& entry) {
-    EntryLayout layout;
-    bool in_key_order = entry.size() >= KNOWN_KEY_COUNT;
-    for (std::size_t i = 0; in_key_order && i < KNOWN_KEY_COUNT; ++i) in_key_order = entry.key(i) == KEY_ORDER[i];
-    if (in_key_order) {  // as this writer leaves it: no lookups needed
-        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) layout.known[i] = &entry.value(i);
-        layout.first_other = KNOWN_KEY_COUNT;
+// Finds where entries keep their known keys. Throws "'key'" for the first known key, in
+// KEY_ORDER order, that an entry lacks.
+class EntryLayouts {
+public:
+    EntryLayout of(const json::Object& entry) {
+        if (in_key_order(entry)) {  // as this writer leaves it: no lookups needed
+            EntryLayout layout;
+            for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) layout.known[i] = &entry.value(i);
+            layout.first_other = KNOWN_KEY_COUNT;
+            return layout;
+        }
+        return looked_up(entry);
+    }
+
+private:
+    // Whether the entry starts with the known keys in KEY_ORDER order. The entries of a
+    // document that was read share one key list, so its keys are compared only once.
+    bool in_key_order(const json::Object& entry) {
+        if (last_in_key_order_ != nullptr && entry.shares_keys_with(*last_in_key_order_)) return true;
+        if (entry.size() < KNOWN_KEY_COUNT) return false;
+        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
+            if (entry.key(i) != KEY_ORDER[i]) return false;
+        }
+        last_in_key_order_ = &entry;
+        return true;
+    }
+
+    static EntryLayout looked_up(const json::Object& entry) {
+        EntryLayout layout;
+        for (const json::Member member : entry) {
+            const int index = known_key_index(member.key);
+            if (index >= 0 && layout.known[static_cast<std::size_t>(index)] == nullptr) {
+                layout.known[static_cast<std::size_t>(index)] = &member.value;
+            }
+        }
+        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
+            if (layout.known[i] == nullptr) throw std::runtime_error("'" + std::string(KEY_ORDER[i]) + "'");
+        }
         return layout;
     }
-    for (const json::Member member : entry) {
-        const int index = known_key_index(member.key);
-        if (index >= 0 && layout.known[static_cast<std::size_t>(index)] == nullptr) {
-            layout.known[static_cast<std::size_t>(index)] = &member.value;
-        }
-    }
-    for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
-        if (layout.known[i] == nullptr) throw std::runtime_error("'" + std::string(KEY_ORDER[i]) + "'");
-    }
-    return layout;
-}
+
+    const json::Object* last_in_key_order_ = nullptr;  // an entry of the document being written
+};
 
 // Writes the document; an entry that fails throws before its text is started.
 class DocumentWriter {
@@ -87,7 +109,7 @@ public:
             writer_.open('[');
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 const json::Object& entry = entry_object(entries, i);
-                const EntryLayout layout = layout_of(entry);
+                const EntryLayout layout = layouts_.of(entry);
                 writer_.start_item(ENTRY_LEVEL, i == 0);
                 write_entry(entry, layout);
             }
@@ -117,6 +139,7 @@ private:
 
     json::LayoutWriter& writer_;
     std::array<std::string, KNOWN_KEY_COUNT> known_member_starts_;
+    EntryLayouts layouts_;
 };
 
 }  // namespace
@@ -150,7 +173,8 @@ void write_json(const std::filesystem::path& path, const json::Value& data_ver,
     // Every entry is checked before the file is opened: a save in place writes over the
     // data file from its first chunk on, and an entry that failed half-way would leave it
     // torn.
-    for (std::size_t i = 0; i < entries.size(); ++i) layout_of(entry_object(entries, i));
+    EntryLayouts layouts;
+    for (std::size_t i = 0; i < entries.size(); ++i) layouts.of(entry_object(entries, i));
     // The text goes to the file in chunks, so that a large document is never held twice
     // and the disk can start writing while the rest is laid out.
     platform::FileSaver file(path);

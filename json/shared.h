@@ -26,6 +26,8 @@ public:
 
     // The value; null when there is none yet.
     const T* get() const { return block_ != nullptr ? &block_->value : nullptr; }
+    // Whether both are copies of one value, which then needs looking at only once.
+    bool shares_value_with(const Shared& other) const { return block_ != nullptr && block_ == other.block_; }
 
     // The value, for changing it: a default one when there is none yet, a copy of the
     // shared one when other copies share it.

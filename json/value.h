@@ -150,6 +150,8 @@ public:
 
     std::size_t size() const { return keys_.get() != nullptr ? keys_.get()->size() : 0; }
     const Key& operator[](std::size_t i) const { return (*keys_.get())[i]; }
+    // Whether both lists are one shared list (and so hold the same keys in the same order).
+    bool shared_with(const KeyList& other) const { return keys_.shares_value_with(other.keys_); }
     // The keys, for changing them: no other object sees the change.
     std::vector<Key>& own() { return keys_.own(); }
 
@@ -176,6 +178,10 @@ public:
     const Key& key(std::size_t index) const { return keys_[index]; }
     const Value& value(std::size_t index) const { return values_[index]; }
     Value& value(std::size_t index) { return values_[index]; }
+
+    // Whether both objects share one key list: then they have the same keys in the same
+    // order (never true for objects without keys).
+    bool shares_keys_with(const Object& other) const { return keys_.shared_with(other.keys_); }
 
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);

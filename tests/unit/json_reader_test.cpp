@@ -151,7 +151,16 @@ TEST(JsonParse, ContainersOfChangingSizesAtOneDepth) {
 TEST(JsonParse, ObjectsWithTheSameKeysChangeAlone) {
     Value document = json::parse(R"([{"a": 1, "b": 2}, {"a": 3, "b": 4}, {"b": 5, "a": 6}, {"a": 7, "b": 8}])");
     Array& objects = document.as_array();
+    const auto share = [&objects](std::size_t a, std::size_t b) {
+        return objects[a].as_object().shares_keys_with(objects[b].as_object());
+    };
+    // The list is shared with the object just before at the same depth, if it has the same keys.
+    EXPECT_TRUE(share(0, 1));
+    EXPECT_FALSE(share(1, 2));
+    EXPECT_FALSE(share(2, 3));
+    EXPECT_FALSE(json::Object().shares_keys_with(json::Object()));
     json::Object copy = objects[3].as_object();
+    EXPECT_TRUE(copy.shares_keys_with(objects[3].as_object()));
     objects[0].as_object().set("c", 9);
     objects[1].as_object().erase(0);
     copy.append_new("d", 10);
@@ -167,6 +176,8 @@ TEST(JsonParse, ObjectsWithTheSameKeysChangeAlone) {
     EXPECT_EQ(keys_of(objects[2].as_object()), "b=5 a=6 ");
     EXPECT_EQ(keys_of(objects[3].as_object()), "a=70 b=8 ");
     EXPECT_EQ(keys_of(copy), "a=7 b=8 d=10 ");
+    EXPECT_FALSE(share(0, 1));
+    EXPECT_FALSE(copy.shares_keys_with(objects[3].as_object()));
 }
 
 // Parsed keys stay whole in values taken out of their document, which is then gone.
