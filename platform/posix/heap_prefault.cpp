@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #endif
 
@@ -133,8 +134,14 @@ void HeapPrefault::keep_up() {
         if (end > start) {
             // Refused (large pages switched off): the pages fault in one by one, as without.
             ::madvise(start, static_cast<std::size_t>(end - start), MADV_HUGEPAGE);
-            if (!populator_) populator_ = std::make_unique<Populator>();
-            populator_->populate(start, end);
+            if (!populator_) {
+                // Without a thread to be had, the builder faults the pages in itself.
+                try {
+                    populator_ = std::make_unique<Populator>();
+                } catch (const std::system_error&) {
+                }
+            }
+            if (populator_) populator_->populate(start, end);
         }
     }
     advised_end_ = end;  // also when the heap shrank
