@@ -1,3 +1,5 @@
+// Large pages for the heap's growth while a document is built, faulted in ahead of the
+// builder on a thread of its own; Linux with glibc only.
 #include "platform/heap_prefault.h"
 
 #include <cstddef>  // also defines __GLIBC__ where the C library is glibc
@@ -10,9 +12,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#endif
 
-#if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
