@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Dependencies of the Windows (x86_64) build, cross-compiled with Debian's MinGW-w64 and
 # run under wine: Tcl and Tk 8.6.13 and ICU 72.1 from Debian's source packages, tkdnd 2.9.4
-# from shared/vendor. Each is built once into a cache outside the clone,
+# from third_party/ in this repository. Each is built once into a cache outside the clone,
 #   ${WINDOWS_DEPS_CACHE:-/var/cache/music-data-editor/windows-deps}/<name>-<version>/,
 # and reused while its stamp file says it was completely installed by the same recipe.
 #
@@ -21,8 +21,7 @@
 WINDOWS_DEPS_SCRIPT="$(readlink -f "${BASH_SOURCE[0]}")"
 WINDOWS_DEPS_ROOT="$(dirname "$(dirname "$WINDOWS_DEPS_SCRIPT")")"
 WINDOWS_DEPS_CACHE="${WINDOWS_DEPS_CACHE:-/var/cache/music-data-editor/windows-deps}"
-# The clone and shared/ are siblings, on a developer's machine and in CI alike.
-WINDOWS_DEPS_VENDOR="${WINDOWS_DEPS_VENDOR:-$WINDOWS_DEPS_ROOT/../shared/vendor}"
+WINDOWS_DEPS_THIRD_PARTY="$WINDOWS_DEPS_ROOT/third_party"
 
 WIN_HOST=x86_64-w64-mingw32
 WIN_CC=$WIN_HOST-gcc-posix
@@ -383,15 +382,15 @@ _windows_deps_step_icu() {
 }
 
 _windows_deps_step_tkdnd() {
-    local prefix="$1" tcl_prefix tk_prefix tarball src pkg
+    local prefix="$1" tcl_prefix tk_prefix src pkg
     tcl_prefix="$(windows_deps_prefix tcl)"
     tk_prefix="$(windows_deps_prefix tk)"
     if ! windows_deps_is_built tcl || ! windows_deps_is_built tk; then
         echo "windows-deps: Tcl and Tk are not built" >&2
         return 1
     fi
-    tarball="$WINDOWS_DEPS_VENDOR/tkdnd-$WIN_TKDND_VERSION.tar.gz"
-    tar xzf "$tarball"
+    # A copy, so that the build's leftovers never land in the clone.
+    cp -r "$WINDOWS_DEPS_THIRD_PARTY/tkdnd-$WIN_TKDND_VERSION" .
     src="$(readlink -f "tkdnd-$WIN_TKDND_VERSION")"
     # TkDND_OleDND.cpp includes "Strsafe.h"; MinGW-w64 has it as strsafe.h.
     mkdir include
