@@ -12,6 +12,8 @@
 
 #include "app/tooltip.h"
 #include "document/prepared_document.h"
+#include "document/song_id.h"
+#include "editing/form_rules.h"
 #include "editing/list_rules.h"
 #include "json/value.h"
 #include "toolkit/dialogs.h"
@@ -28,7 +30,17 @@ enum class DropSupport { when_available, never };
 struct FormProblem {
     std::string key;
     std::string message;
+    // Whether the form holds text that the user typed (or a chart import put there), which
+    // a failing commit would lose: only then does the problem keep the form on its song.
+    // Otherwise it is a value read from the file, which the entry keeps as it is.
+    bool blocks = false;
+    // Whether the failing field still shows the value read from the file.
+    bool value_from_file = false;
     bool operator==(const FormProblem&) const = default;
+
+    // The message, then in brackets where the value came from when the user did not
+    // type it, and `then`.
+    std::string explanation(std::string_view then = {}) const;
 };
 
 class App {
@@ -81,9 +93,15 @@ public:
     void _on_var_changed();
     // Validates the form without committing it and shows the outcome on the fields.
     void _check_form();
+    // The problem that `error`, a failed collection of the form, is for the user.
+    FormProblem _form_problem_of(const editing::FormError& error);
+    // Whether a field shows other than fill_form put there.
+    bool _form_was_typed_into();
     // Marks the field of `problem` (and unmarks the previous one), with a status line.
     void _show_form_problem(std::optional<FormProblem> problem);
-    // True when the form holds a value that cannot be committed into the current entry;
+    // Unmarks the field of the problem, if any, without a status line.
+    void _clear_form_problem();
+    // True when the form holds typed text that cannot be committed into the current entry;
     // the status line then says so, and the caller keeps that entry current.
     bool _form_blocks_leaving();
     // True when a field shows other than the current entry holds: an edit of a numeric
@@ -104,12 +122,15 @@ public:
     std::vector<std::size_t> filtered_indices;
     bool _autosave_enabled = true;
     std::optional<std::size_t> _current_index;
-    std::set<std::int64_t> _dirty_flags;
+    std::set<document::SongId> _dirty_flags;
     // Set by every change of the document's content (a commit that changed an entry,
     // New, Delete, a Sort that moved entries); cleared by a load and a written save.
     bool _document_changed = false;
     // The form's field that cannot be committed, while there is one.
     std::optional<FormProblem> _form_problem;
+    // The texts fill_form put into the fields, in form order; none before the first fill
+    // and after a load.
+    std::vector<std::string> _filled_texts;
     bool tk_dnd_available = false;
     DropSupport drop_support_;
 

@@ -66,6 +66,9 @@ void App::load_json(const std::filesystem::path& path, std::optional<json::Objec
     _current_index.reset();
     _dirty_flags.clear();
     _document_changed = false;
+    // Nothing the form holds belongs to the new document.
+    _clear_form_problem();
+    _filled_texts.clear();
     // Rows of the previous document must not outlive it, even when the rebuild below
     // fails before it replaces them.
     _clear_list();
@@ -83,11 +86,11 @@ bool App::_save_document() {
         json_path = platform::path_from_utf8(chosen);
     }
     auto_save_current();
-    // A form that cannot be committed would be lost from the file; nothing is written
-    // until it is corrected.
-    if (_form_problem) {
-        support::log("[ERROR] save failed: " + _form_problem->message);
-        dialogs->show_error("エラー", SAVE_FAILED + _form_problem->message);
+    // Typed text that cannot be committed would be lost from the file; nothing is
+    // written until it is corrected. A value read from the file stays as it was read.
+    if (_form_problem && _form_problem->blocks) {
+        support::log("[ERROR] save failed: " + _form_problem->explanation());
+        dialogs->show_error("エラー", SAVE_FAILED + _form_problem->explanation());
         return false;
     }
     refresh_list(true);

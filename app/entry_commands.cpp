@@ -9,9 +9,9 @@
 
 void App::cmd_new() {
     if (_form_blocks_leaving()) return;
-    const std::int64_t new_id = document::next_free_song_id(entries);
+    const document::SongId new_id = document::next_free_song_id(entries);
     json::Object entry = document::default_entry();
-    entry.set("song_id", json::Value(new_id));
+    entry.set("song_id", new_id.to_json());
     entries.emplace_back(std::move(entry));
     _document_changed = true;
     _entries_changed(entries.size() - 1);
@@ -53,7 +53,7 @@ void App::cmd_sort_by_id() {
     if (_form_blocks_leaving()) return;
     try {
         // Every key is computed before anything moves, so a failing id leaves the order.
-        std::vector<std::pair<std::int64_t, json::Value>> keyed;
+        std::vector<std::pair<document::SongId, json::Value>> keyed;
         keyed.reserve(entries.size());
         for (const json::Value& entry : entries) keyed.emplace_back(document::song_id_of(entry), json::Value());
         for (std::size_t i = 0; i < entries.size(); ++i) keyed[i].second = std::move(entries[i]);

@@ -134,6 +134,6 @@ void App::_select_row(std::size_t row) {
 }
 
 void App::update_next_id_label() {
-    const std::int64_t next = document::next_free_song_id(entries);
-    tk_.call({next_id_label, "configure", "-text", "次の空き song_id: " + std::to_string(next)});
+    const document::SongId next = document::next_free_song_id(entries);
+    tk_.call({next_id_label, "configure", "-text", "次の空き song_id: " + next.text()});
 }

@@ -27,7 +27,7 @@ std::vector<json::Value> entries_for(const benchmark::State& state) {
 
 void search_keystroke(benchmark::State& state, const char* search_text, const char* mode) {
     const std::vector<json::Value> entries = entries_for(state);
-    const std::set<std::int64_t> dirty = {1500, 2500};
+    const std::set<document::SongId> dirty = {1500, 2500};
     const bool first_after_load = state.range(2) != 0;
     editing::EntryListCache cache;
     std::size_t rows = 0;

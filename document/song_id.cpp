@@ -1,8 +1,9 @@
 #include "document/song_id.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 
 #include "json/text.h"
 #include "support/unicode_text.h"
@@ -10,36 +11,103 @@
 namespace document {
 namespace {
 
-std::int64_t song_id_of_double(double value) {
+// `magnitude` (decimal digits without a sign) plus or minus one; a result of zero or
+// with a leading zero is not asked for by the callers below.
+std::string add_one(std::string magnitude) {
+    for (auto digit = magnitude.rbegin(); digit != magnitude.rend(); ++digit) {
+        if (*digit != '9') {
+            ++*digit;
+            return magnitude;
+        }
+        *digit = '0';
+    }
+    return '1' + magnitude;
+}
+
+std::string subtract_one(std::string magnitude) {
+    for (auto digit = magnitude.rbegin(); digit != magnitude.rend(); ++digit) {
+        if (*digit != '0') {
+            --*digit;
+            break;
+        }
+        *digit = '9';
+    }
+    if (magnitude.size() > 1 && magnitude.front() == '0') magnitude.erase(magnitude.begin());
+    return magnitude;
+}
+
+// Compares two magnitudes in decimal digits without leading zeros.
+std::strong_ordering compare_magnitudes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return a.size() <=> b.size();
+    return a.compare(b) <=> 0;
+}
+
+SongId song_id_of_double(double value) {
     if (std::isnan(value)) throw SongIdError("song_id を整数に変換できません: NaN");
     if (std::isinf(value)) throw SongIdError(value > 0 ? "song_id を整数に変換できません: Infinity"
                                                        : "song_id を整数に変換できません: -Infinity");
     const double truncated = std::trunc(value);
     // -2^63 and 2^63 are exact doubles; every double in [-2^63, 2^63) fits in int64_t.
     constexpr double two_to_63 = 9223372036854775808.0;
-    if (truncated < -two_to_63 || truncated >= two_to_63)
-        throw SongIdError("song_id が大きすぎます: " + json::format_finite_double(value));
-    return static_cast<std::int64_t>(truncated);
+    if (truncated >= -two_to_63 && truncated < two_to_63) return SongId(static_cast<std::int64_t>(truncated));
+    // A double this large is a whole number; its exact digits (at most 309 of them).
+    char digits[400];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), truncated, std::chars_format::fixed, 0);
+    return SongId::from_decimal(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-std::int64_t song_id_of_text(std::string_view text) {
-    if (const auto number = support::parse_whole_number(support::trim_spaces(text))) return *number;
+SongId song_id_of_text(std::string_view text) {
+    if (const auto number = support::parse_whole_number(support::trim_spaces(text)))
+        return SongId::from_decimal(*number);
     throw SongIdError("song_id を整数に変換できません: '" + std::string(text) + "'");
 }
 
 }  // namespace
 
-std::int64_t song_id_of(const json::Value& entry) {
+SongId SongId::from_decimal(std::string_view digits) {
+    std::int64_t small = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), small);
+    if (error == std::errc() && end == digits.data() + digits.size()) return SongId(small);
+    SongId id;
+    id.big_ = digits;
+    return id;
+}
+
+std::string SongId::text() const { return fits_int64() ? std::to_string(small_) : big_; }
+
+json::Value SongId::to_json() const {
+    if (fits_int64()) return json::Value(small_);
+    return json::Value(json::BigInteger{big_});
+}
+
+SongId SongId::next() const {
+    if (fits_int64() && small_ < std::numeric_limits<std::int64_t>::max()) return SongId(small_ + 1);
+    const std::string digits = text();
+    if (digits.front() == '-') return from_decimal('-' + subtract_one(digits.substr(1)));
+    return from_decimal(add_one(digits));
+}
+
+std::strong_ordering operator<=>(const SongId& a, const SongId& b) {
+    if (a.fits_int64() && b.fits_int64()) return a.small_ <=> b.small_;
+    // An id beyond 64 bits lies below every 64-bit id when negative, above them when not.
+    const auto side = [](const SongId& id) { return id.fits_int64() ? 0 : id.big_.front() == '-' ? -1 : 1; };
+    if (side(a) != side(b)) return side(a) <=> side(b);
+    if (side(a) > 0) return compare_magnitudes(a.big_, b.big_);
+    return compare_magnitudes(std::string_view(b.big_).substr(1), std::string_view(a.big_).substr(1));
+}
+
+std::ostream& operator<<(std::ostream& out, const SongId& id) { return out << id.text(); }
+
+SongId song_id_of(const json::Value& entry) {
     if (!entry.is_object()) throw SongIdError("song_id を取得できません: エントリがオブジェクトではありません");
     const json::Value* value = entry.as_object().find("song_id");
-    if (value == nullptr) return 0;
+    if (value == nullptr) return SongId(0);
     switch (value->kind()) {
     case json::Value::Kind::Integer:
-        if (value->is_big_integer())
-            throw SongIdError("song_id が大きすぎます: " + value->as_big_integer().digits);
-        return value->as_int64();
+        if (value->is_big_integer()) return SongId::from_decimal(value->as_big_integer().digits);
+        return SongId(value->as_int64());
     case json::Value::Kind::Bool:
-        return value->as_bool() ? 1 : 0;
+        return SongId(value->as_bool() ? 1 : 0);
     case json::Value::Kind::Double:
         return song_id_of_double(value->as_double());
     case json::Value::Kind::String:
@@ -54,16 +122,11 @@ std::int64_t song_id_of(const json::Value& entry) {
     throw SongIdError("song_id を整数に変換できません: オブジェクト");
 }
 
-std::int64_t next_free_song_id(const std::vector<json::Value>& entries) {
-    if (entries.empty()) return 1000;
-    std::int64_t largest = std::numeric_limits<std::int64_t>::min();
-    for (const json::Value& entry : entries) {
-        const std::int64_t id = song_id_of(entry);
-        if (id > largest) largest = id;
-    }
-    if (largest == std::numeric_limits<std::int64_t>::max())
-        throw SongIdError("次の song_id が整数の範囲を超えます: " + std::to_string(largest) + " の次");
-    return largest + 1;
+SongId next_free_song_id(const std::vector<json::Value>& entries) {
+    if (entries.empty()) return SongId(1000);
+    SongId largest = song_id_of(entries.front());
+    for (const json::Value& entry : entries) largest = std::max(largest, song_id_of(entry));
+    return largest.next();
 }
 
 }  // namespace document

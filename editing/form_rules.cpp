@@ -47,10 +47,10 @@ bool is_numeric_field(std::string_view key) {
                        [key](const FormField& field) { return field.numeric && field.key == key; });
 }
 
-std::int64_t int_or(std::string_view key, std::string_view text, std::int64_t fallback) {
+json::Value int_or(std::string_view key, std::string_view text, std::int64_t fallback) {
     const std::string_view trimmed = support::trim_spaces(text);
-    if (trimmed.empty()) return fallback;
-    if (const auto number = support::parse_whole_number(trimmed)) return *number;
+    if (trimmed.empty()) return json::Value(fallback);
+    if (const auto number = support::parse_whole_number(trimmed)) return json::integer_from_decimal(*number);
     throw FormError(key, std::string(key) + " は整数で入力してください");
 }
 
@@ -60,9 +60,12 @@ std::int64_t int_or(std::string_view key, std::string_view text, std::int64_t fa
 json::Object collect_form(const std::function<std::string(std::string_view key)>& field_text) {
     json::Object entry = document::default_entry();
     const auto set_integer = [&](std::string_view key, std::int64_t fallback) {
-        const std::int64_t value = int_or(key, field_text(key), fallback);
+        json::Value value = int_or(key, field_text(key), fallback);
         entry.set(key, value);
         return value;
+    };
+    const auto is_level = [](const json::Value& value) {
+        return value.is_int64() && value.as_int64() >= 0 && value.as_int64() <= 99;
     };
     const auto set_text = [&](std::string_view key) { entry.set(key, field_text(key)); };
 
@@ -71,8 +74,8 @@ json::Object collect_form(const std::function<std::string(std::string_view key)>
     set_integer("font_idx", 0);
     set_integer("game_version", 0);
     for (const FormField& level : std::span(FORM_FIELDS).subspan(FIRST_LEVEL_FIELD)) {
-        const std::int64_t value = set_integer(level.key, 0);
-        if (value < 0 || value > 99) throw FormError(level.key, std::string(level.key) + " は 0〜99 で入力してください");
+        if (!is_level(set_integer(level.key, 0)))
+            throw FormError(level.key, std::string(level.key) + " は 0〜99 で入力してください");
     }
     set_integer("volume", 100);
     set_text("bga_filename");

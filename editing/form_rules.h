@@ -31,9 +31,9 @@ public:
     std::string key;
 };
 
-// The integer rule: trimmed text, empty gives `fallback`; otherwise a whole number or
-// FormError "{key} は整数で入力してください".
-std::int64_t int_or(std::string_view key, std::string_view text, std::int64_t fallback);
+// The integer rule: trimmed text, empty gives `fallback`; otherwise a whole number of any
+// size (a JSON integer) or FormError "{key} は整数で入力してください".
+json::Value int_or(std::string_view key, std::string_view text, std::int64_t fallback);
 
 // A full 46-key entry from the form's texts (`field_text(key)` gives a field's text),
 // with the fixed values for the keys the form does not show. Throws FormError.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "document/song_id.h"
@@ -53,8 +54,8 @@ void append_match_text(std::string& out, const json::Object& entry) {
 }
 
 // "{song_id}  {title}", for the coerced song id of `entry`.
-std::string unmarked_row_text(std::int64_t song_id, const json::Object& entry) {
-    std::string text = std::to_string(song_id);
+std::string unmarked_row_text(const document::SongId& song_id, const json::Object& entry) {
+    std::string text = song_id.text();
     text += "  ";
     append_text_form_of_member(text, entry, "title");
     return text;
@@ -80,6 +81,16 @@ void stable_sort_by_key(std::vector<std::pair<Key, std::size_t>>& keyed, bool de
 template <typename Key>
 void write_back(const std::vector<std::pair<Key, std::size_t>>& keyed, std::vector<std::size_t>& indices) {
     for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = keyed[i].second;
+}
+
+// Stable sort of `indices` by the key that `key_of` gives each index.
+template <typename KeyOf>
+void sort_by_key(std::vector<std::size_t>& indices, bool descending, KeyOf key_of) {
+    std::vector<std::pair<std::invoke_result_t<KeyOf, std::size_t>, std::size_t>> keyed;
+    keyed.reserve(indices.size());
+    for (const std::size_t index : indices) keyed.emplace_back(key_of(index), index);
+    stable_sort_by_key(keyed, descending);
+    write_back(keyed, indices);
 }
 
 }  // namespace
@@ -132,24 +143,25 @@ void EntryListCache::sort(const std::vector<json::Value>& entries, std::vector<s
         sort_by_text(entries, indices, artists_, "artist", descending);
 }
 
-std::int64_t EntryListCache::song_id(const std::vector<json::Value>& entries, std::size_t index) {
+const document::SongId& EntryListCache::song_id(const std::vector<json::Value>& entries, std::size_t index) {
     return song_ids_.get(entries.size(), index, [&] { return document::song_id_of(entries[index]); });
 }
 
 std::string EntryListCache::row_text(const std::vector<json::Value>& entries, std::size_t index) {
-    const std::int64_t id = song_id(entries, index);  // throws first when the entry is no object
+    const document::SongId& id = song_id(entries, index);  // throws first when the entry is no object
     return unmarked_row_text(id, entries[index].as_object());
 }
 
+// Ids that all fit in 64 bits, as nearly always, are sorted as plain integers.
 void EntryListCache::sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
                                      bool descending) {
-    std::vector<std::pair<std::int64_t, std::size_t>> keyed;
-    keyed.reserve(indices.size());
-    for (const std::size_t index : indices) {
-        keyed.emplace_back(song_id(entries, index), index);
+    bool all_fit = true;
+    for (const std::size_t index : indices) all_fit = all_fit && song_id(entries, index).fits_int64();
+    if (all_fit) {
+        sort_by_key(indices, descending, [&](std::size_t index) { return song_id(entries, index).as_int64(); });
+    } else {
+        sort_by_key(indices, descending, [&](std::size_t index) { return song_id(entries, index); });
     }
-    stable_sort_by_key(keyed, descending);
-    write_back(keyed, indices);
 }
 
 // Texts compare by their UTF-8 bytes as unsigned values, which is code point order. The
@@ -176,8 +188,8 @@ void EntryListCache::sort_by_text(const std::vector<json::Value>& entries, std::
     write_back(keyed, indices);
 }
 
-std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty) {
-    const std::int64_t song_id = document::song_id_of(entry);
+std::string row_text(const json::Value& entry, const std::set<document::SongId>& dirty) {
+    const document::SongId song_id = document::song_id_of(entry);
     std::string text = unmarked_row_text(song_id, entry.as_object());
     if (dirty.contains(song_id)) text += UNSAVED_MARK;
     return text;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/song_id.h"
 #include "json/value.h"
 
 namespace editing {
@@ -48,7 +49,7 @@ public:
     void sort(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, std::string_view mode);
 
     // The coerced song id of entry `index`. Throws document::SongIdError.
-    std::int64_t song_id(const std::vector<json::Value>& entries, std::size_t index);
+    const document::SongId& song_id(const std::vector<json::Value>& entries, std::size_t index);
     // What the row of entry `index` shows without the unsaved mark, "{song_id}  {title}",
     // from the kept song id; the text itself is not kept. Throws document::SongIdError.
     std::string row_text(const std::vector<json::Value>& entries, std::size_t index);
@@ -89,7 +90,7 @@ private:
     void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
                       PerEntry<std::string>& texts, std::string_view key, bool descending);
 
-    PerEntry<std::int64_t> song_ids_;
+    PerEntry<document::SongId> song_ids_;
     PerEntry<std::string> match_texts_;  // lower-cased
     PerEntry<std::string> titles_;
     PerEntry<std::string> artists_;
@@ -98,6 +99,6 @@ private:
 // The row text "{song_id}  {title}" with the coerced song id, followed by UNSAVED_MARK
 // when that id is in `dirty`.
 // Throws document::SongIdError when the song id does not convert.
-std::string row_text(const json::Value& entry, const std::set<std::int64_t>& dirty);
+std::string row_text(const json::Value& entry, const std::set<document::SongId>& dirty);
 
 }  // namespace editing

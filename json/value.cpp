@@ -1,9 +1,17 @@
 #include "json/value.h"
 
+#include <charconv>
 #include <cstring>
 #include <limits>
 
 namespace json {
+
+Value integer_from_decimal(std::string_view digits) {
+    std::int64_t small = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), small);
+    if (error == std::errc() && end == digits.data() + digits.size()) return Value(small);
+    return Value(BigInteger{std::string(digits)});
+}
 
 Value::Value(BigInteger big) : storage_{.wide = {Holds::BigInteger, 0, {.big = new BigInteger(std::move(big))}}} {}
 

@@ -33,6 +33,10 @@ struct BigInteger {
     bool operator==(const BigInteger&) const = default;
 };
 
+// The integer whose decimal text is `digits` ("-" before a negative one, no leading
+// zeros): held in 64 bits where it fits, else as a BigInteger.
+Value integer_from_decimal(std::string_view digits);
+
 // Asking a value for a kind that it does not hold, such as as_object() of a string.
 class KindError : public std::logic_error {
 public:

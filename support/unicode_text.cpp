@@ -135,16 +135,14 @@ void append_lower_case(std::string_view text, std::string& out) {
     }
 }
 
-std::optional<std::int64_t> parse_whole_number(std::string_view text) {
+std::optional<std::string> parse_whole_number(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
         negative = text[0] == '-';
         ++i;
     }
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 63
-                                         : static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    std::uint64_t magnitude = 0;
+    std::string digits;
     bool after_digit = false;
     while (i < text.size()) {
         if (text[i] == '_') {
@@ -157,16 +155,15 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text) {
         if (c.length == 0) return std::nullopt;
         const auto code_point = static_cast<UChar32>(c.code_point);
         if (u_charType(code_point) != U_DECIMAL_DIGIT_NUMBER) return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(u_charDigitValue(code_point));
-        if (magnitude > (limit - digit) / 10) return std::nullopt;
-        magnitude = magnitude * 10 + digit;
+        const char digit = static_cast<char>('0' + u_charDigitValue(code_point));
+        if (digit != '0' || !digits.empty()) digits += digit;  // no leading zeros
         after_digit = true;
         i += c.length;
     }
     if (!after_digit) return std::nullopt;  // empty, a sign alone, or a trailing '_'
-    if (!negative) return static_cast<std::int64_t>(magnitude);
-    if (magnitude == limit) return std::numeric_limits<std::int64_t>::min();
-    return -static_cast<std::int64_t>(magnitude);
+    if (digits.empty()) return "0";         // -0 too
+    if (negative) digits.insert(digits.begin(), '-');
+    return digits;
 }
 
 }  // namespace support

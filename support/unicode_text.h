@@ -20,9 +20,10 @@ std::string lower_case(std::string_view text);
 // lower_case(text) appended to `out`, so that a caller in a loop can reuse one buffer.
 void append_lower_case(std::string_view text, std::string& out);
 
-// A whole number in base 10: optional + or -, then digits of general category Nd, with
-// single underscores allowed between two digits. No spaces anywhere (trim first).
-// Nothing when the text is not such a number or does not fit in int64_t.
-std::optional<std::int64_t> parse_whole_number(std::string_view text);
+// A whole number in base 10, of any size: optional + or -, then digits of general
+// category Nd, with single underscores allowed between two digits. No spaces anywhere
+// (trim first). Gives the number's decimal text: "-" before a negative number, then ASCII
+// digits without leading zeros ("0" for zero). Nothing when the text is not such a number.
+std::optional<std::string> parse_whole_number(std::string_view text);
 
 }  // namespace support

@@ -29,7 +29,7 @@ TEST_F(DocumentTest, CancelledOpenChangesNothing) {
     app->_dirty_flags.insert(1001);
     app->cmd_open();
     EXPECT_EQ(app->json_path, data);
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1001});
+    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1001});
     EXPECT_EQ(rows().size(), 3u);
 }
 
@@ -63,7 +63,7 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
         EXPECT_EQ(log_messages().back(), "[ERROR] open failed: " + errors[0].text.substr(errors[0].text.find('\n') + 1));
         EXPECT_EQ(app->json_path, data);
         EXPECT_EQ(app->entries.size(), 3u);
-        EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1001});
+        EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1001});
         EXPECT_EQ(app->_current_index, 1u);
         EXPECT_EQ(rows().size(), 3u);
         EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
@@ -73,7 +73,7 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
 TEST_F(DocumentTest, OpenReplacesTheDocumentWithoutCarryingEditsOver) {
     open_three_songs();
     type_into(app->e_title, "X");
-    ASSERT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
+    ASSERT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
     const auto other = write_file("other.json", data_file_text({R"({"song_id": 7, "title": "別"})"}));
     dialogs.open_answers.push_back(other.string());
     dialogs.yes_no_cancel_answers.push_back(tk::Answer::no);
@@ -201,7 +201,7 @@ TEST_F(DocumentTest, SaveOfAnEntryLackingAKnownKeyFailsBeforeTouchingTheFile) {
     EXPECT_EQ(errors[0].text, "保存に失敗しました。\n'title'");
     EXPECT_EQ(log_messages().back(), "[ERROR] save failed: 'title'");
     EXPECT_EQ(read_file(data), before);
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1});
+    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1});
     EXPECT_EQ(app->status_var.get(), "読み込み完了");
 }
 

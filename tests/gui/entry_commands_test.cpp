@@ -26,7 +26,7 @@ TEST_F(EntryCommandsTest, NewWithoutADocumentStartsAt1000AndSaveAsksForAPath) {
     EXPECT_EQ(app->form_var("volume").get(), "100");
     EXPECT_EQ(app->status_var.get(), "新規曲を追加しました（未保存）");
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1001");
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
+    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
     app->cmd_save();
     EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
 }
@@ -52,7 +52,7 @@ TEST_F(EntryCommandsTest, NewHiddenBySearchSelectsNothing) {
     app->cmd_new();
     EXPECT_EQ(app->entries.size(), 2u);
     EXPECT_EQ(app->_current_index, 0u);
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{2});
+    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{2});
 }
 
 TEST_F(EntryCommandsTest, DeleteAsksAndRemovesTheSelectedSong) {
@@ -74,7 +74,7 @@ TEST_F(EntryCommandsTest, DeleteAsksAndRemovesTheSelectedSong) {
     EXPECT_EQ(app->entries.size(), 2u);
     EXPECT_FALSE(app->_current_index);
     EXPECT_EQ(app->status_var.get(), "1曲を削除しました");
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{-1});
+    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{-1});
     settle();
     EXPECT_EQ(app->_current_index, 0u);
 }
@@ -124,7 +124,7 @@ TEST_F(EntryCommandsTest, SortByIdIsStableAndKeepsTheMarks) {
     EXPECT_EQ(app->entries[2].as_object().find("title")->as_string(), "b");
     EXPECT_EQ(app->entries[3].as_object().find("title")->as_string(), "c");
     EXPECT_FALSE(app->_current_index);
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{3});
+    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{3});
     EXPECT_EQ(app->status_var.get(), "song_idで並び替えました");
     EXPECT_EQ(log_messages().back(), "[INFO] sort by song_id");
 }

@@ -39,7 +39,7 @@ TEST_F(ListFormTest, TypingThreeLettersMarksOnceRebuildsOnceAndCommitsEachKeystr
     EXPECT_EQ(stored(0, "title"), "Songabc");
     EXPECT_EQ(count_messages("[AUTO]") - auto_before, 3u);
     EXPECT_EQ(log_messages().back(), "[AUTO] idx=0 song_id=1000 自動一時保存");
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
+    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
     // The unknown key keeps its place; the known keys follow in order.
     EXPECT_EQ(entry(0).key(2), "custom");
     EXPECT_EQ(entry(0).size(), 47u);
@@ -55,15 +55,18 @@ TEST_F(ListFormTest, RealKeystrokeInAFocusedFieldCommits) {
     EXPECT_EQ(stored(0, "artist"), "x");
 }
 
-TEST_F(ListFormTest, InvalidLevelBlocksTextCommitsUntilCorrectedAndIsMarkedMeanwhile) {
+TEST_F(ListFormTest, StoredInvalidLevelBlocksTextCommitsOnceTypedUntilCorrected) {
     open({R"({"song_id": 1, "title": "A", "SPN_level": 150})"});
     const std::string field = app->level_entries[1].second;
     EXPECT_EQ(app->form_var("SPN_level").get(), "150");
-    EXPECT_EQ(style_of(field), "Invalid.TEntry");
-    EXPECT_EQ(app->status_var.get(), "入力エラー：SPN_level は 0〜99 で入力してください");
+    EXPECT_EQ(style_of(field), "FileValue.TEntry");
+    EXPECT_EQ(app->status_var.get(),
+              "ファイルの値に注意：SPN_level は 0〜99 で入力してください（編集しなければ、この曲はファイルのまま保存されます）");
     type_into(app->e_title, "x");
     EXPECT_EQ(stored(0, "title"), "A");
-    EXPECT_EQ(log_messages().back(), "[WARN] 自動一時保存失敗: SPN_level は 0〜99 で入力してください");
+    EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: SPN_level は 0〜99 で入力してください"), 1u);
+    EXPECT_EQ(style_of(field), "Invalid.TEntry");
+    EXPECT_EQ(app->status_var.get(), "入力エラー：SPN_level は 0〜99 で入力してください（SPN_level はファイルにあった値です）");
     app->form_var("SPN_level").set("12");  // the mark goes as the text becomes valid
     EXPECT_EQ(style_of(field), "");
     EXPECT_EQ(app->status_var.get(), "入力エラーは解消されました");
@@ -94,7 +97,6 @@ TEST_F(ListFormTest, FormThatCannotCommitKeepsItsSongAndItsText) {
         std::function<void(App&)> leave;
     } attempts[] = {
         {"select another row", [](App& a) { a._select_row(0); }},
-        {"select the same row", [](App& a) { a._select_row(1); }},
         {"search, which selects the first row", [](App& a) { a.search_var.set("B"); }},
         {"new", [](App& a) { a.cmd_new(); }},
         {"sort by song_id", [](App& a) { a.cmd_sort_by_id(); }},
@@ -133,7 +135,7 @@ TEST_F(ListFormTest, SelectingTextInAFieldKeepsTheRowSoTheFirstEditMarksIt) {
     EXPECT_EQ(selection(), "0");
     type_into(app->e_artist, "x");
     EXPECT_EQ(rows()[0], "1000  Song ●");
-    EXPECT_EQ(app->_dirty_flags, std::set<std::int64_t>{1000});
+    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
 }
 
 TEST_F(ListFormTest, SearchHidingTheCurrentSongCommitsItAndMovesOn) {

@@ -48,7 +48,7 @@ TEST(TextForm, WritesEachKindAsShown) {
 }
 
 TEST(IntOr, ReadsWholeNumbersAndFallsBackWhenEmpty) {
-    const std::pair<std::string, std::int64_t> cases[] = {
+    const std::pair<std::string, json::Value> cases[] = {
         {"", 7},
         {" \u3000\t", 7},
         {"１２", 12},
@@ -57,12 +57,15 @@ TEST(IntOr, ReadsWholeNumbersAndFallsBackWhenEmpty) {
         {"+5", 5},
         {"-0", 0},
         {"\u3000 -42 \u3000", -42},
+        {"9223372036854775807", INT64_MAX},
+        {"99999999999999999999", json::BigInteger{"99999999999999999999"}},  // no size limit
+        {"-0099999999999999999999", json::BigInteger{"-99999999999999999999"}},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(int_or("volume", text, 7), expected) << text;
 }
 
 TEST(IntOr, RejectsOtherTextNamingTheKey) {
-    for (const char* text : {"1.0", "1e3", "0x10", "1 2", "+", "1__0", "_1", "1_", "abc", "99999999999999999999"}) {
+    for (const char* text : {"1.0", "1e3", "0x10", "1 2", "+", "1__0", "_1", "1_", "abc"}) {
         try {
             int_or("font_idx", text, 0);
             ADD_FAILURE() << text;

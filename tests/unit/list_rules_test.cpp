@@ -161,7 +161,7 @@ TEST_F(Sort, BadSongIdThrowsBeforeAnythingMoves) {
 }
 
 TEST(RowText, ShowsCoercedIdTitleAndMark) {
-    const std::set<std::int64_t> dirty = {100, -1};
+    const std::set<document::SongId> dirty = {100, -1};
     const std::pair<json::Value, std::string> cases[] = {
         {entry({{"song_id", 5}, {"title", "曲"}}), "5  曲"},
         {entry({{"song_id", "0100"}, {"title", "x"}}), "100  x ●"},

@@ -103,23 +103,25 @@ TEST(LowerCase, AppendsToExistingText) {
 
 struct NumberCase {
     std::string text;
-    std::optional<std::int64_t> expected;
+    std::optional<std::string> expected;
 };
 
-TEST(ParseWholeNumber, AcceptsSignedDigitsOfAnyScriptWithSingleUnderscores) {
+TEST(ParseWholeNumber, GivesTheDecimalTextOfSignedDigitsOfAnyScriptWithSingleUnderscores) {
     const NumberCase cases[] = {
-        {"0", 0},
-        {"12", 12},
-        {"１２", 12},                               // full-width
-        {"٣٤", 34},                                 // Arabic-Indic
-        {"1_000", 1000},
-        {"1_0_0", 100},
-        {"0100", 100},
-        {"+5", 5},
-        {"-5", -5},
-        {"-0", 0},
-        {"9223372036854775807", INT64_MAX},
-        {"-9223372036854775808", INT64_MIN},
+        {"0", "0"},
+        {"12", "12"},
+        {"１２", "12"},  // full-width
+        {"٣٤", "34"},    // Arabic-Indic
+        {"1_000", "1000"},
+        {"1_0_0", "100"},
+        {"0100", "100"},
+        {"000", "0"},
+        {"+5", "5"},
+        {"-5", "-5"},
+        {"-0", "0"},
+        {"-00012", "-12"},
+        {"9223372036854775808", "9223372036854775808"},  // of any size
+        {"-１_000000000000000000000", "-1000000000000000000000"},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_whole_number(c.text), c.expected) << c.text;
 }
@@ -127,7 +129,7 @@ TEST(ParseWholeNumber, AcceptsSignedDigitsOfAnyScriptWithSingleUnderscores) {
 TEST(ParseWholeNumber, RejectsEverythingElse) {
     const char* const cases[] = {
         "", "+", "-", "1.0", "1e3", "0x10", "1 2", " 1", "1__0", "_1", "1_", "+_1", "--1", "+-1",
-        "²", "一", "Ⅻ", "9223372036854775808", "-9223372036854775809", "99999999999999999999",
+        "²", "一", "Ⅻ",
         "1\xff", "\xed\xa0\x80",
     };
     for (const char* text : cases) EXPECT_EQ(parse_whole_number(text), std::nullopt) << text;

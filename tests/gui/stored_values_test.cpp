@@ -1,0 +1,221 @@
+// Values read from the file that a commit would refuse: they are marked and block nothing
+// until the user types into the form; then the form stays on its song until it can be
+// committed or is filled again.
+#include "app_fixture.h"
+#include "document/data_file.h"
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct StoredValue {
+    const char* name;
+    const char* key;
+    json::Value value;
+    // What a commit says of it; empty when the form commits it (a level stored as text).
+    std::string failure;
+};
+
+const StoredValue STORED_VALUES[] = {
+    {"level 150", "SPB_level", 150, "SPB_level は 0〜99 で入力してください"},
+    {"level -1", "DPL_level", -1, "DPL_level は 0〜99 で入力してください"},
+    {"volume abc", "volume", "abc", "volume は整数で入力してください"},
+    {"volume 100.0", "volume", 100.0, "volume は整数で入力してください"},
+    {"bga_delay null", "bga_delay", nullptr, "bga_delay は整数で入力してください"},
+    {"level as the text 12", "SPN_level", "12", ""},
+};
+
+class StoredValueTest : public AppTest {
+protected:
+    // Song 2 "B" first in the file, then song 1 "A" holding the stored value, so that the
+    // song_id order (the rows) differs from the file order: row 0 shows the stored value.
+    void open_with(const StoredValue& stored) {
+        if (app) app.reset();
+        dialogs = FakeDialogs();
+        start();
+        odd_song = full_song(1, "A", {{stored.key, stored.value}});
+        data = write_file("music_data.json", data_file_text({full_song(2, "B"), odd_song}));
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+        ASSERT_EQ(app->_current_index, 1u);
+    }
+    json::Value odd_song_as_read() { return json::parse(odd_song); }
+    const json::Value& song_in_file(std::size_t i) {
+        written = document::read_json(data);
+        return written.find("data")->as_array().at(i);
+    }
+    std::string style_of(const std::string& key) { return app->toolkit().call({app->form_entry(key), "cget", "-style"}); }
+
+    std::filesystem::path data;
+    std::string odd_song;
+    json::Object written;
+};
+
+TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
+    for (const StoredValue& stored : STORED_VALUES) {
+        SCOPED_TRACE(stored.name);
+        open_with(stored);
+        const bool fails = !stored.failure.empty();
+        EXPECT_EQ(style_of(stored.key), fails ? "FileValue.TEntry" : "");
+        if (fails) EXPECT_TRUE(contains(app->status_var.get(), "ファイルの値に注意：" + stored.failure));
+
+        // Save writes the song as it was read, when the form cannot commit it.
+        const std::size_t warnings_before = count_messages("[WARN] 自動一時保存失敗: " + stored.failure);
+        app->cmd_save();
+        EXPECT_TRUE(dialogs.of_kind("error").empty());
+        EXPECT_EQ(app->status_var.get(), "保存しました");
+        if (fails) {
+            EXPECT_EQ(song_in_file(1), odd_song_as_read());
+            EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: " + stored.failure) - warnings_before, 1u);
+        } else {
+            EXPECT_EQ(song_in_file(1).as_object().find(stored.key)->as_int64(), 12);
+        }
+        settle();
+
+        select_row(1);  // another song
+        EXPECT_EQ(app->_current_index, 0u);
+        EXPECT_EQ(app->form_var("title").get(), "B");
+        EXPECT_EQ(style_of(stored.key), "");
+        if (fails) EXPECT_EQ(app->entries[1], odd_song_as_read());
+        select_row(0);
+
+        app->cmd_sort_by_id();
+        EXPECT_EQ(app->entries[0].as_object().find("title")->as_string(), "A");
+        settle();
+
+        app->cmd_new();
+        EXPECT_EQ(app->entries.size(), 3u);
+        EXPECT_EQ(app->_current_index, 2u);
+
+        // Closing asks nothing: nothing typed is lost (New asks, so a fresh window).
+        open_with(stored);
+        app->cmd_exit();
+        EXPECT_TRUE(dialogs.of_kind("yesnocancel").empty());
+        EXPECT_FALSE(app->toolkit().main_window_exists());
+    }
+}
+
+TEST_F(StoredValueTest, TypingIntoAnotherFieldBlocksAndNamesTheFieldInTheWay) {
+    for (const StoredValue& stored : STORED_VALUES) {
+        SCOPED_TRACE(stored.name);
+        open_with(stored);
+        type_into(app->e_title, "x");
+        if (stored.failure.empty()) {  // commits: nothing stands in the way
+            EXPECT_EQ(app->entries[1].as_object().find("title")->as_string(), "Ax");
+            select_row(1);
+            EXPECT_EQ(app->_current_index, 0u);
+            continue;
+        }
+        const std::string in_the_way = stored.failure + "（" + stored.key + " はファイルにあった値です";
+        EXPECT_EQ(style_of(stored.key), "Invalid.TEntry");
+        EXPECT_TRUE(contains(app->status_var.get(), "入力エラー：" + in_the_way)) << app->status_var.get();
+
+        select_row(1);
+        EXPECT_EQ(app->_current_index, 1u);
+        EXPECT_TRUE(contains(app->status_var.get(), in_the_way + "。直すまで他の曲に移れません）"));
+        app->cmd_new();
+        EXPECT_EQ(app->entries.size(), 2u);
+        app->cmd_sort_by_id();
+        EXPECT_EQ(app->entries[0].as_object().find("title")->as_string(), "B");
+        const std::string before = read_file(data);
+        app->cmd_save();
+        ASSERT_EQ(dialogs.of_kind("error").size(), 1u);
+        EXPECT_EQ(dialogs.of_kind("error")[0].text, "保存に失敗しました。\n" + stored.failure + "（" + stored.key +
+                                                         " はファイルにあった値です）");
+        EXPECT_EQ(read_file(data), before);
+        EXPECT_EQ(app->form_var("title").get(), "Ax");
+
+        // Closing asks; Yes tries to save, which fails, so the window stays.
+        dialogs.yes_no_cancel_answers.push_back(tk::Answer::yes);
+        app->cmd_exit();
+        EXPECT_EQ(dialogs.of_kind("yesnocancel").size(), 1u);
+        EXPECT_TRUE(app->toolkit().main_window_exists());
+    }
+}
+
+// Selecting the current song's row again throws the typed text away: the form shows the
+// stored entry, and the block and the red mark go.
+TEST_F(StoredValueTest, SelectingTheCurrentRowAgainRefillsTheFormAndLiftsTheBlock) {
+    open_with(STORED_VALUES[0]);  // SPB_level 150
+    app->form_var("volume").set("abc");
+    type_into(app->e_title, "x");
+    select_row(1);
+    ASSERT_EQ(app->_current_index, 1u);
+
+    select_row(0);  // the current song's row
+    EXPECT_EQ(app->form_var("title").get(), "A");
+    EXPECT_EQ(app->form_var("volume").get(), "100");
+    EXPECT_EQ(style_of("volume"), "");
+    EXPECT_EQ(style_of("SPB_level"), "FileValue.TEntry");
+    EXPECT_FALSE(app->_form_problem->blocks);
+    select_row(1);
+    EXPECT_EQ(app->_current_index, 0u);
+    EXPECT_EQ(app->entries[1], odd_song_as_read());
+}
+
+TEST_F(StoredValueTest, OpenLeavesNoProblemOfTheFormBehind) {
+    for (const std::string& next_file : {data_file_text({}), data_file_text({full_song(7, "C")})}) {
+        open_with(STORED_VALUES[2]);  // volume "abc"
+        type_into(app->e_title, "x");
+        ASSERT_TRUE(app->_form_problem && app->_form_problem->blocks);
+        const auto other = write_file("other.json", next_file);
+        dialogs.open_answers.push_back(other.string());
+        dialogs.yes_no_cancel_answers.push_back(tk::Answer::no);  // drop the typed text
+        app->cmd_open();
+        settle();
+        EXPECT_FALSE(app->_form_problem);
+        EXPECT_EQ(style_of("volume"), "");
+        app->cmd_save();
+        EXPECT_TRUE(dialogs.of_kind("error").empty());
+        EXPECT_EQ(app->status_var.get(), "保存しました");
+    }
+}
+
+// Song ids are whole numbers of any size, as the file's integers are.
+TEST_F(AppTest, SongIdsBeyondSixtyFourBitsLoadListSortAndGrow) {
+    const struct {
+        const char* largest;
+        const char* next;
+    } cases[] = {
+        {"9223372036854775807", "9223372036854775808"},
+        {"9223372036854775808", "9223372036854775809"},
+        {"123456789012345678901234567890", "123456789012345678901234567891"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.largest);
+        if (app) app.reset();
+        dialogs = FakeDialogs();
+        start();
+        const auto data = write_file(
+            "music_data.json",
+            data_file_text({full_song(0, "big", {{"song_id", json::integer_from_decimal(c.largest)}}),
+                            full_song(5, "small"), full_song(0, "negative", {{"song_id", "-99999999999999999999"}})}));
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+        EXPECT_TRUE(dialogs.of_kind("error").empty());
+        EXPECT_EQ(rows(), (std::vector<std::string>{"-99999999999999999999  negative", "5  small",
+                                                    std::string(c.largest) + "  big"}));
+        EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: " + std::string(c.next));
+
+        app->sort_key.set("song_id_desc");
+        app->refresh_list();
+        EXPECT_EQ(rows()[0], std::string(c.largest) + "  big");
+        app->cmd_sort_by_id();
+        EXPECT_EQ(app->entries[2].as_object().find("title")->as_string(), "big");
+
+        app->cmd_new();
+        EXPECT_EQ(document::song_id_of(app->entries.back()).text(), c.next);
+        EXPECT_EQ(rows()[0], std::string(c.next) + "  ");  // no title; marked at the next rebuild
+        EXPECT_EQ(app->_current_index, 3u);
+        EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: " + document::SongId::from_decimal(c.next).next().text());
+
+        app->cmd_save();
+        EXPECT_TRUE(dialogs.of_kind("error").empty());
+        EXPECT_TRUE(contains(read_file(data), "\"song_id\": " + std::string(c.next) + ","));
+        EXPECT_TRUE(contains(read_file(data), "\"song_id\": " + std::string(c.largest) + ","));
+    }
+}
+
+}  // namespace
