@@ -205,7 +205,12 @@ TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
     }
 
     const std::string plain = R"({"data_ver": 32, "data": []})";
-    EXPECT_THROW(document::read_json(write_text("bom.json", "\xEF\xBB\xBF" + plain)), json::ParseError);
+    try {
+        document::read_json(write_text("bom.json", "\xEF\xBB\xBF" + plain));
+        ADD_FAILURE();
+    } catch (const json::ParseError& error) {
+        EXPECT_STREQ(error.what(), json::BYTE_ORDER_MARK_MESSAGE);  // says what to do about it
+    }
     EXPECT_NO_THROW(document::read_json(write_text("plain.json", plain)));
 }
 
