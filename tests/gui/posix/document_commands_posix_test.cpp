@@ -13,18 +13,32 @@
 
 using namespace document_test;
 
+namespace {
+// The editor, its program folder `program`, with THREE_SONGS opened from the folder
+// "locked" and the first title edited.
+class LockedFolderTest : public DocumentTest {
+protected:
+    std::filesystem::path open_and_edit(const std::filesystem::path& program) {
+        const auto folder = dir / "locked";
+        std::filesystem::create_directories(program);
+        std::filesystem::create_directories(folder);
+        app = std::make_unique<App>(program, &dialogs);
+        wait_for_startup();
+        data = folder / "music_data.json";
+        std::ofstream(data) << THREE_SONGS;
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+        type_into(app->e_title, "!");
+        return folder;
+    }
+};
+}  // namespace
+
 // Where the data file's folder takes no new file, the backup goes beside the log before
 // the file is written in place, and the status line says where.
-TEST_F(DocumentTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWritesInPlace) {
-    start();
-    const auto folder = dir / "locked";
-    std::filesystem::create_directories(folder);
-    data = folder / "music_data.json";
-    std::ofstream(data) << THREE_SONGS;
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    settle();
-    type_into(app->e_title, "!");
+TEST_F(LockedFolderTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWritesInPlace) {
+    const auto folder = open_and_edit(dir);
     {
         ReadOnlyFolder read_only(folder);
         ASSERT_TRUE(read_only.active());
@@ -45,19 +59,9 @@ TEST_F(DocumentTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWrites
 }
 
 // Where no folder takes the copy, the file is not touched and the box says why.
-TEST_F(DocumentTest, SaveInPlaceWithoutACopyAnywhereWritesNothing) {
+TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereWritesNothing) {
     const auto program = dir / "program";
-    const auto folder = dir / "locked";
-    std::filesystem::create_directories(program);
-    std::filesystem::create_directories(folder);
-    app = std::make_unique<App>(program, &dialogs);
-    wait_for_startup();
-    data = folder / "music_data.json";
-    std::ofstream(data) << THREE_SONGS;
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    settle();
-    type_into(app->e_title, "!");
+    const auto folder = open_and_edit(program);
     {
         ReadOnlyFolder read_only(folder);
         ReadOnlyFolder read_only_program(program);
