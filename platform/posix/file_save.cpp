@@ -131,8 +131,9 @@ struct FileSaver::State {
     // The first step of writing in place: the target's old content goes, for good, before
     // any new byte is written.
     void empty_target() {
-        if (::ftruncate(fd, 0) != 0 || ::fsync(fd) != 0) fail(errno);
+        if (::ftruncate(fd, 0) != 0) fail(errno);
         emptied = true;
+        if (::fsync(fd) != 0) fail(errno);
     }
 
     void close_file() {

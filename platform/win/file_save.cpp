@@ -112,11 +112,11 @@ struct FileSaver::State {
     // any new byte is written.
     void empty_target() {
         LARGE_INTEGER start{};
-        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()) ||
-            !FlushFileBuffers(file.get())) {
+        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get())) {
             fail(GetLastError());
         }
         emptied = true;
+        if (!FlushFileBuffers(file.get())) fail(GetLastError());
     }
 
     std::filesystem::path target;  // with symbolic links followed
