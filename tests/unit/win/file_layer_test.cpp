@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,15 +157,19 @@ TEST_F(WindowsFileLayer, InPlaceACutSaveLeavesOnlyTheStartOfTheNewContent) {
 
 // A file is known by its volume and file index as well as by its size and times.
 TEST_F(WindowsFileLayer, IdentityTellsAFileReplacedByOneOfTheSameSizeAndTime) {
+    // A time in whole seconds, which every file system keeps exactly.
+    const fs::file_time_type written = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    const fs::file_time_type whole_seconds = std::chrono::floor<std::chrono::seconds>(written);
     const fs::path path = file("music_data.json");
     platform::save_file(path, "first");
+    fs::last_write_time(path, whole_seconds);
     const auto before = platform::file_identity(path);
     ASSERT_TRUE(before);
     EXPECT_EQ(platform::file_identity(path), before);
 
     const fs::path other = file("other.json");
     platform::save_file(other, "other");
-    fs::last_write_time(other, fs::last_write_time(path));
+    fs::last_write_time(other, whole_seconds);
     ASSERT_TRUE(MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
     const auto after = platform::file_identity(path);
     ASSERT_TRUE(after);
