@@ -68,17 +68,20 @@ protected:
         document::write_json(path_, json::Value(32), entries, document::backup_json(path_));
     }
 
+    // With `aim_at_unfinished_file`, every other kill comes as soon as the file's size
+    // shows a save in place under way (or after five saves' time): the moments when a
+    // file can be torn are a small part of a save, most of which waits for the disk.
     template <class Check, class CheckNextSave>
-    void kill_saves_and_check(Check check, CheckNextSave check_next_save) {
+    void kill_saves_and_check(Check check, CheckNextSave check_next_save, bool aim_at_unfinished_file = false) {
         // Kills land anywhere within about two saves.
         const auto started = std::chrono::steady_clock::now();
         save(old_entries_);
-        const auto save_time =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        const auto save_time = std::chrono::steady_clock::now() - started;
         const std::uint32_t seed = std::random_device{}();
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
-        std::uniform_int_distribution<std::int64_t> delay_us(0, 2 * save_time.count());
+        std::uniform_int_distribution<std::int64_t> delay_us(
+            0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(save_time).count());
 
         for (int kill = 0; kill < KILLS; ++kill) {
             SCOPED_TRACE("kill " + std::to_string(kill));
@@ -92,7 +95,11 @@ protected:
                 }
                 ::_exit(1);
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+            if (aim_at_unfinished_file && kill % 2 == 1) {
+                wait_for_unfinished_file(std::chrono::steady_clock::now() + 5 * save_time);
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+            }
             ::kill(child, SIGKILL);
             int status = 0;
             ::waitpid(child, &status, 0);
@@ -101,6 +108,15 @@ protected:
             check(platform::read_file_bytes(path_));
             save(old_entries_);  // the next save
             check_next_save();
+        }
+    }
+
+    void wait_for_unfinished_file(std::chrono::steady_clock::time_point deadline) const {
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            const std::uintmax_t size = fs::file_size(path_, error);
+            if (!error && size != old_text_.size() && size != new_text_.size()) return;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     }
 
@@ -174,7 +190,7 @@ TEST_P(KilledInPlaceSaveTest, FileIsOldOrNewOrUnreadableAndTheOverwrittenContent
         if (new_text_.starts_with(text) && !old_text_.starts_with(text)) EXPECT_EQ(newest, old_text_);
         if (old_text_.starts_with(text) && !new_text_.starts_with(text)) EXPECT_EQ(newest, new_text_);
         EXPECT_TRUE(new_text_.starts_with(text) || old_text_.starts_with(text)) << "new text joined to an old tail";
-    }, only_backups_beside);
+    }, only_backups_beside, true);
     RecordProperty("unreadable", unreadable);
 }
 
