@@ -95,11 +95,13 @@ bool App::_save_document() {
     }
     refresh_list(true);
     std::error_code ec;
-    if (std::filesystem::exists(*json_path, ec)) document::backup_json(*json_path);
+    const bool file_existed = std::filesystem::exists(*json_path, ec);
+    std::optional<std::filesystem::path> backup;
+    if (file_existed) backup = document::backup_json(*json_path);
     bool written = false;
     try {
         std::cout << "[DEBUG] saving " << entries.size() << " entries" << std::endl;
-        document::write_json(*json_path, data_ver, entries);
+        const auto copy = document::write_json(*json_path, data_ver, entries, backup);
         written = true;
         _document_changed = false;
         _dirty_flags.clear();
@@ -108,7 +110,7 @@ bool App::_save_document() {
         const std::string written = platform::read_file_bytes(*json_path);
         json::check_utf8(written);
         json::parse(written);
-        status("保存しました");
+        status(document::saved_status_text(file_existed, backup, copy));
         support::log("[INFO] saved: " + platform::utf8_from_path(*json_path));
     } catch (const std::exception& e) {
         support::log("[ERROR] save failed: " + support::error_text(e));

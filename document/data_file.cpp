@@ -10,6 +10,7 @@
 #include "platform/file_save.h"
 #include "platform/heap_prefault.h"
 #include "platform/line_break.h"
+#include "support/error_text.h"
 
 namespace document {
 namespace {
@@ -168,21 +169,35 @@ std::string document_text(const json::Value& data_ver, const std::vector<json::V
     return writer.take();
 }
 
-void write_json(const std::filesystem::path& path, const json::Value& data_ver,
-                const std::vector<json::Value>& entries) {
-    // Every entry is checked before the file is opened: a save in place writes over the
-    // data file from its first chunk on, and an entry that failed half-way would leave it
-    // torn.
+std::optional<std::filesystem::path> write_json(const std::filesystem::path& path, const json::Value& data_ver,
+                                                const std::vector<json::Value>& entries,
+                                                const std::optional<std::filesystem::path>& backup) {
+    // Every entry is checked before the file is opened: a save in place empties the data
+    // file at its first chunk, and an entry that failed half-way would leave it torn.
     EntryLayouts layouts;
     for (std::size_t i = 0; i < entries.size(); ++i) layouts.of(entry_object(entries, i));
+    platform::FileSaver file(path);
+    std::optional<std::filesystem::path> copy;
+    if (file.in_place() && !backup) {
+        try {
+            copy = backup_json_in_program_folder(path);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string(NO_COPY_MESSAGE) + "\n" + support::error_text(error));
+        }
+    }
     // The text goes to the file in chunks, so that a large document is never held twice
     // and the disk can start writing while the rest is laid out.
-    platform::FileSaver file(path);
-    json::LayoutWriter writer(INDENT_STEP, platform::LINE_BREAK,
-                              [&file](std::string_view chunk) { file.write(chunk); }, WRITE_CHUNK_BYTES);
-    DocumentWriter(writer).write(data_ver, entries);
-    writer.flush();
-    file.commit();
+    try {
+        json::LayoutWriter writer(INDENT_STEP, platform::LINE_BREAK,
+                                  [&file](std::string_view chunk) { file.write(chunk); }, WRITE_CHUNK_BYTES);
+        DocumentWriter(writer).write(data_ver, entries);
+        writer.flush();
+        file.commit();
+    } catch (const std::exception& error) {
+        if (!file.target_changed()) throw;
+        throw std::runtime_error(support::error_text(error) + "\n" + unfinished_file_message(copy ? *copy : *backup));
+    }
+    return copy;
 }
 
 }  // namespace document

@@ -1,3 +1,4 @@
+// Reading the data file ahead, and handing over what was read while the file is unchanged.
 #include "document/prepared_document.h"
 
 #include <utility>
@@ -10,17 +11,20 @@ std::optional<PreparedDocument> prepare_document(const std::filesystem::path& pa
     // Taken before the read: a change during the read then shows as a change.
     const std::optional<platform::FileIdentity> identity = platform::file_identity(path);
     if (!identity) return std::nullopt;
+    PreparedDocument prepared{path, *identity, {}, nullptr};
     try {
-        return PreparedDocument{path, *identity, read_json(path)};
-    } catch (const std::exception&) {
-        return std::nullopt;
+        prepared.document = read_json(path);
+    } catch (...) {
+        prepared.failure = std::current_exception();
     }
+    return prepared;
 }
 
 std::optional<json::Object> take_prepared_document(std::optional<PreparedDocument>& prepared,
                                                    const std::filesystem::path& path) {
     std::optional<PreparedDocument> taken = std::exchange(prepared, std::nullopt);
     if (!taken || taken->path != path || platform::file_identity(path) != taken->identity) return std::nullopt;
+    if (taken->failure) std::rethrow_exception(taken->failure);
     return std::move(taken->document);
 }
 

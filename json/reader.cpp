@@ -21,6 +21,7 @@ namespace json {
 namespace {
 
 constexpr int MAX_DEPTH = 1000;
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr std::size_t MAX_EXPECTED_SIZE = 1024;
 
 constexpr std::uint64_t ALL_SPACES = 0x2020202020202020ULL;
@@ -144,10 +145,14 @@ private:
 };
 
 // Text that arrives in pieces, handed to the parser a chunk at a time. Each chunk ends
-// just after a line feed, or at the end of the text. A line feed never stands inside a
-// JSON token (a raw one inside a string is an error, reported at that byte), so the
-// parser needs the next chunk only while it skips white space; and a line feed never
-// stands inside a UTF-8 sequence, so each chunk is checked on its own.
+// just after a line feed, or at the end of the text; where no line feed comes within the
+// chunk size, just after the last ',', ':', '[', ']', '{' or '}' that stands outside a
+// string. The parser needs the next chunk only while it skips white space, and at both
+// kinds of end it does: a line feed never stands inside a JSON token (a raw one inside a
+// string is an error, reported at that byte), and those characters end the token before
+// them. Neither kind of end stands inside a UTF-8 sequence, so each chunk is checked on
+// its own. Only a single token longer than the chunk size, such as a huge string, makes a
+// chunk grow beyond it.
 class Pieces {
 public:
     Pieces(const ReadBytes& read, std::size_t chunk_bytes)
@@ -159,18 +164,19 @@ public:
         account_for(std::string_view(buffer_.data(), chunk_size_), line_feeds);
         std::memmove(buffer_.data(), buffer_.data() + chunk_size_, filled_ - chunk_size_);
         filled_ -= chunk_size_;
+        chunk_size_ = 0;
         while (!ended_) {
             if (filled_ == buffer_.size()) {
-                if (std::string_view(buffer_).rfind('\n') != std::string_view::npos) break;
-                buffer_.resize(2 * buffer_.size());  // a line longer than the buffer
+                chunk_size_ = chunk_end(std::string_view(buffer_));
+                if (chunk_size_ != 0) break;
+                buffer_.resize(2 * buffer_.size());  // one token longer than the buffer
             }
             const std::size_t n = read_(buffer_.data() + filled_, buffer_.size() - filled_);
             ended_ = n == 0;
             filled_ += n;
         }
-        const std::string_view filled(buffer_.data(), filled_);
-        chunk_size_ = ended_ ? filled_ : filled.rfind('\n') + 1;
-        const std::string_view chunk = filled.substr(0, chunk_size_);
+        if (ended_) chunk_size_ = filled_;
+        const std::string_view chunk(buffer_.data(), chunk_size_);
         chunk_characters_ = check_utf8_piece(chunk, bytes_before_);
         return chunk;
     }
@@ -190,11 +196,35 @@ public:
     const Position& before() const { return before_; }
 
 private:
+    // The length of the chunk at the front of a full buffer, 0 when it holds no end.
+    // The buffer starts where the previous chunk ended, outside a string (or after a line
+    // feed inside one, where the parse has failed and only the UTF-8 check goes on).
+    static std::size_t chunk_end(std::string_view buffer) {
+        const std::size_t last_line_feed = buffer.rfind('\n');
+        if (last_line_feed != std::string_view::npos) return last_line_feed + 1;
+        std::size_t end = 0;
+        bool in_string = false;
+        for (std::size_t i = 0; i < buffer.size(); ++i) {
+            const char c = buffer[i];
+            if (in_string) {
+                if (c == '\\') {
+                    ++i;  // the escaped character
+                } else if (c == '"') {
+                    in_string = false;
+                }
+            } else if (c == '"') {
+                in_string = true;
+            } else if (c == ',' || c == ':' || c == '[' || c == ']' || c == '{' || c == '}') {
+                end = i + 1;
+            }
+        }
+        return end;
+    }
+
     void account_for(std::string_view chunk, std::size_t line_feeds) {
         bytes_before_ += chunk.size();
         before_.line_feeds += line_feeds;
         before_.characters += chunk_characters_;
-        // A chunk ends with a line feed, but for the last one.
         const std::size_t last_line_feed = chunk.rfind('\n');
         std::string_view last_line = chunk;
         if (last_line_feed != std::string_view::npos) {
@@ -243,6 +273,11 @@ public:
           on_container_built_(on_container_built) {}
 
     Value parse_document() {
+        // Editors on Windows often save UTF-8 with a byte-order mark; say so plainly
+        // instead of "expected a JSON value".
+        if (std::string_view(p_, static_cast<std::size_t>(end_ - p_)).starts_with(BYTE_ORDER_MARK)) {
+            throw ParseError(BYTE_ORDER_MARK_MESSAGE);
+        }
         skip_whitespace();
         Value value = parse_value(0);
         skip_whitespace();

@@ -22,10 +22,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The parse error of a text that begins with a UTF-8 byte-order mark.
+inline constexpr const char* BYTE_ORDER_MARK_MESSAGE =
+    "ファイルの先頭に BOM（バイトオーダーマーク）があります。BOM なしの UTF-8 で保存し直してください";
+
 // Throws DecodeError unless `bytes` is well-formed UTF-8 (no surrogates, no overlongs).
 void check_utf8(std::string_view bytes);
 
-// Parses one JSON value (RFC 8259 plus NaN, Infinity, -Infinity). A repeated key keeps
+// Parses one JSON value (RFC 8259 plus NaN, Infinity, -Infinity); a leading byte-order
+// mark fails with BYTE_ORDER_MARK_MESSAGE. A repeated key keeps
 // its first place and its last value. Nesting deeper than 1000 levels is an error.
 // Members with the same key text share one key. `text` must already be valid UTF-8.
 Value parse(std::string_view text);
@@ -37,7 +42,8 @@ using ReadBytes = std::function<std::size_t(char* buffer, std::size_t capacity)>
 // Checks and parses a text that arrives in pieces, such as a file read a block at a
 // time, without ever holding all of it: as check_utf8 and then parse of the whole text,
 // with the same errors; a DecodeError anywhere in the text comes before a ParseError.
-// The text is taken in chunks of about `chunk_bytes`, or of a line where a line is longer.
+// The text is taken in chunks of about `chunk_bytes` that end at a line feed or between
+// two tokens; only a single token longer than that makes a chunk longer.
 // `on_container_built`, when given, is called after each array and object is complete,
 // so that a caller can follow the memory it takes.
 Value parse_utf8_pieces(const ReadBytes& read, const std::function<void()>& on_container_built = {},

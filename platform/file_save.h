@@ -20,11 +20,15 @@
 //      failure, such as a full disk, is the save's error). The save would otherwise be
 //      impossible although the file itself is writable. A target that does not exist
 //      yet cannot be written in place: then the refusal is the save's error.
-//    In place, the content is written over the target from its start, the target is cut
-//    to the new length and flushed. (On a read-only file system the target's own open
-//    then fails, and that is the error.) A write that fails part-way, and a process killed
-//    meanwhile, leave the target partly rewritten: callers make their backup first and
-//    check their content before the first write().
+//    In place, nothing changes until the first write() (or commit()): the caller can
+//    still ask in_place() and stop, such as when it has no copy of the old content. The
+//    first write() then empties the target and flushes that, and the content is written
+//    from its start and flushed by commit(). (On a read-only file system the target's own
+//    open fails, and that is the error.) A write that fails part-way, and a process killed
+//    meanwhile, leave the target empty or holding the start of the new content, never
+//    new content joined to an old tail: an unfinished document, never one that reads as
+//    another. Callers make their copy of the old content first and check their content
+//    before the first write().
 // 5. Otherwise the target is replaced: the content goes to a new file in the target's
 //    folder, which gets the target's permission bits (and its group, where the user may
 //    set it; a new target gets the usual bits for a new file), is flushed, and is then
@@ -58,12 +62,17 @@ public:
     // place, what was written stays written.
     ~FileSaver();
 
+    // Whether the target is rewritten in place (step 4) rather than replaced.
+    bool in_place() const;
+    // Whether an in-place save has changed the target: true from the first write() on.
+    bool target_changed() const;
+
     // Appends bytes, and starts writing them to the disk in the background so that the
     // flush in commit() has little left to wait for. Throws FileError.
     void write(std::string_view bytes);
 
-    // Finishes the save: flushed, and renamed over the target for a replace, cut to the
-    // written length in place. Throws FileError.
+    // Finishes the save: flushed, and renamed over the target for a replace. Throws
+    // FileError.
     void commit();
 
 private:

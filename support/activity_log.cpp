@@ -11,6 +11,7 @@
 #include "platform/file_identity.h"
 #include "platform/line_break.h"
 #include "platform/local_time.h"
+#include "support/error_text.h"
 #include "support/program_files.h"
 
 namespace support {
@@ -182,7 +183,7 @@ void log(std::string_view msg) {
         const std::optional<LogCount> count = rotate_if_full(log_path);
         // A message that UTF-8 cannot encode (stray bytes, a lone surrogate) is lost whole.
         if (!is_strict_utf8(msg)) return;
-        const std::string line = log_line(msg);
+        const std::string line = log_line(excerpt(msg, LOG_MESSAGE_CHARACTERS));
         std::ofstream out(log_path, std::ios::binary | std::ios::app);
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
         out.close();

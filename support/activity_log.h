@@ -6,11 +6,15 @@
 namespace support {
 
 inline constexpr int LOG_ROTATE_LINES = 1000;
+// A longer message is cut (excerpt, error_text.h): a value quoted from a file, however
+// long, leaves a line that can be read.
+inline constexpr std::size_t LOG_MESSAGE_CHARACTERS = 2000;
 
-// Appends "YYYY-MM-DD HH:MM:SS {msg}" and a line break. Rotates a log of 1000 lines or
-// more to the first free "app_{n}.log" (n = 2, 3, ...) first. The log is counted once
-// and its count kept while the file is only appended to by this process (its size and
-// modification time are as this process left them); any other change is counted anew.
+// Appends "YYYY-MM-DD HH:MM:SS {msg}" and a line break, the message cut to
+// LOG_MESSAGE_CHARACTERS. Rotates a log of 1000 lines or more to the first free
+// "app_{n}.log" (n = 2, 3, ...) first. The log is counted once and its count kept while
+// the file is only appended to by this process (its size, times and identity are as this
+// process left them); any other change is counted anew.
 // Never throws; a line that cannot be written is lost.
 void log(std::string_view msg);
 

@@ -1,9 +1,17 @@
+// Error texts for boxes and log lines: out of memory said plainly, long lines cut.
 #include "support/error_text.h"
 
 #include <new>
 #include <stdexcept>
 
 namespace support {
+namespace {
+
+constexpr std::string_view ELLIPSIS = "…";
+
+bool starts_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+}  // namespace
 
 bool is_out_of_memory(const std::exception& error) {
     return dynamic_cast<const std::bad_alloc*>(&error) != nullptr ||
@@ -11,7 +19,27 @@ bool is_out_of_memory(const std::exception& error) {
 }
 
 std::string error_text(const std::exception& error) {
-    return is_out_of_memory(error) ? OUT_OF_MEMORY_TEXT : error.what();
+    if (is_out_of_memory(error)) return OUT_OF_MEMORY_TEXT;
+    std::string_view rest = error.what();
+    std::string text;
+    while (true) {
+        const std::size_t line_end = rest.find('\n');
+        text += excerpt(rest.substr(0, line_end), ERROR_LINE_CHARACTERS);
+        if (line_end == std::string_view::npos) return text;
+        text += '\n';
+        rest.remove_prefix(line_end + 1);
+    }
+}
+
+std::string excerpt(std::string_view text, std::size_t max_characters) {
+    std::size_t characters = 0;
+    std::size_t kept = 0;  // bytes of the first max_characters - 1 characters
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!starts_character(text[i])) continue;
+        if (characters + 1 == max_characters) kept = i;
+        if (++characters > max_characters) return std::string(text.substr(0, kept)) + std::string(ELLIPSIS);
+    }
+    return std::string(text);
 }
 
 }  // namespace support

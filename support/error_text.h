@@ -1,7 +1,9 @@
 #pragma once
 // What an error says to the user in an error box and in the log.
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace support {
 
@@ -9,10 +11,20 @@ namespace support {
 // this editor means a file too large to hold.
 inline constexpr const char* OUT_OF_MEMORY_TEXT = "メモリが足りません（ファイルが大きすぎます）";
 
+// The longest line of an error's text, in characters. Errors quote values from the data
+// file, such as a song id, at the end of their line; a value of any length must still
+// leave a box that fits on the screen and a log line that can be read.
+inline constexpr std::size_t ERROR_LINE_CHARACTERS = 200;
+
 // True for std::bad_alloc and std::length_error: a size beyond what memory can hold.
 bool is_out_of_memory(const std::exception& error);
 
-// OUT_OF_MEMORY_TEXT when memory ran out, else the error's own text.
+// OUT_OF_MEMORY_TEXT when memory ran out, else the error's own text, each of its lines
+// cut to ERROR_LINE_CHARACTERS (see excerpt).
 std::string error_text(const std::exception& error);
+
+// `text` (UTF-8) when it has at most `max_characters` characters, else its first
+// characters followed by "…", `max_characters` in all.
+std::string excerpt(std::string_view text, std::size_t max_characters);
 
 }  // namespace support

@@ -128,6 +128,14 @@ struct FileSaver::State {
         if (error != 0) fail(error);
     }
 
+    // The first step of writing in place: the target's old content goes, for good, before
+    // any new byte is written.
+    void empty_target() {
+        if (::ftruncate(fd, 0) != 0) fail(errno);
+        emptied = true;
+        if (::fsync(fd) != 0) fail(errno);
+    }
+
     void close_file() {
         const int closing = fd;
         fd = -1;
@@ -139,6 +147,7 @@ struct FileSaver::State {
     std::string name_start;  // of the temporary names
     bool target_exists = false;
     bool in_place = false;
+    bool emptied = false;  // in place, from the first write on
     mode_t mode = 0;  // for the new file of a replace
     gid_t group = 0;
     int fd = -1;
@@ -184,8 +193,13 @@ FileSaver::~FileSaver() {
     if (!s.committed && !s.temporary_path.empty()) ::unlink(s.temporary_path.c_str());
 }
 
+bool FileSaver::in_place() const { return state_->in_place; }
+
+bool FileSaver::target_changed() const { return state_->emptied; }
+
 void FileSaver::write(std::string_view bytes) {
     State& s = *state_;
+    if (s.in_place && !s.emptied) s.empty_target();
     const off_t start = s.written;
     while (!bytes.empty()) {
         const ssize_t n = ::write(s.fd, bytes.data(), bytes.size());
@@ -204,7 +218,7 @@ void FileSaver::write(std::string_view bytes) {
 void FileSaver::commit() {
     State& s = *state_;
     if (s.in_place) {
-        if (::ftruncate(s.fd, s.written) != 0) s.fail(errno);
+        if (!s.emptied) s.empty_target();
         if (::fsync(s.fd) != 0) s.fail(errno);
         s.close_file();
         s.committed = true;

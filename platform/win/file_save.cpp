@@ -108,12 +108,24 @@ struct FileSaver::State {
         if (!SetFileInformationByHandle(file.get(), FileBasicInfo, &info, sizeof info)) fail(GetLastError());
     }
 
+    // The first step of writing in place: the target's old content goes, for good, before
+    // any new byte is written.
+    void empty_target() {
+        LARGE_INTEGER start{};
+        if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get())) {
+            fail(GetLastError());
+        }
+        emptied = true;
+        if (!FlushFileBuffers(file.get())) fail(GetLastError());
+    }
+
     std::filesystem::path target;  // with symbolic links followed
     std::filesystem::path folder;
     std::string name_start;  // of the temporary names
     bool target_exists = false;
     FILE_BASIC_INFO target_info{};
     bool in_place = false;
+    bool emptied = false;  // in place, from the first write on
     win::Handle file;
     std::filesystem::path temporary_path;  // once the new file of a replace exists
     bool committed = false;
@@ -155,8 +167,13 @@ FileSaver::~FileSaver() {
     if (!s.committed && !s.temporary_path.empty()) DeleteFileW(s.temporary_path.c_str());
 }
 
+bool FileSaver::in_place() const { return state_->in_place; }
+
+bool FileSaver::target_changed() const { return state_->emptied; }
+
 void FileSaver::write(std::string_view bytes) {
     State& s = *state_;
+    if (s.in_place && !s.emptied) s.empty_target();
     while (!bytes.empty()) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD n = 0;
@@ -168,8 +185,8 @@ void FileSaver::write(std::string_view bytes) {
 void FileSaver::commit() {
     State& s = *state_;
     if (s.in_place) {
-        // The file pointer stands at the end of what was written.
-        if (!SetEndOfFile(s.file.get()) || !FlushFileBuffers(s.file.get()) || !s.file.close()) {
+        if (!s.emptied) s.empty_target();
+        if (!FlushFileBuffers(s.file.get()) || !s.file.close()) {
             s.fail(GetLastError());
         }
         s.committed = true;

@@ -1,6 +1,7 @@
 // Start-up: the window, the start-up completion and the remembered data file.
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app_fixture.h"
 
@@ -164,9 +165,12 @@ class StartupPrefetchTest : public AppTest {
 protected:
     // The window as the constructor leaves it: nothing drawn, nothing read ahead yet.
     void construct() { app = std::make_unique<App>(dir, &dialogs); }
-    // New content of the same size, with the old last write time: a change that the
-    // file's identity does not show.
-    void rewrite_keeping_identity(const std::filesystem::path& path, const std::string& text) {
+    // New content of the same size, with the old last write time restored, as "touch -r"
+    // leaves it: only the file's change time tells.
+    void rewrite_keeping_size_and_time(const std::filesystem::path& path, const std::string& text) {
+        // File times tick in steps of a few milliseconds: the change must fall in a later
+        // step than the read to show in the change time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         const auto written = std::filesystem::last_write_time(path);
         ASSERT_EQ(text.size(), std::filesystem::file_size(path));
         write_file(path.filename().string(), text);
@@ -207,6 +211,15 @@ TEST_F(StartupPrefetchTest, TheCompletionShowsTheFilesAsTheyAreWhenItRuns) {
              std::filesystem::last_write_time(data, std::filesystem::last_write_time(data) + std::chrono::seconds(2));
          },
          RENAMED_ROWS, {}},
+        {"same size and time restored", TWO_SONGS,
+         [&](const auto& data) { rewrite_keeping_size_and_time(data, TWO_SONGS_RENAMED); }, RENAMED_ROWS, {}},
+        {"replaced by a file of the same size and time", TWO_SONGS,
+         [&](const auto& data) {
+             const auto other = write_file("new.json", TWO_SONGS_RENAMED);
+             std::filesystem::last_write_time(other, std::filesystem::last_write_time(data));
+             std::filesystem::rename(other, data);
+         },
+         RENAMED_ROWS, {}},
         {"settings name another file", TWO_SONGS,
          [&](const auto&) { remember("other.json", data_file_text({full_song(7, "別")})); }, {"7  別"}, {}},
         {"broken after the read", TWO_SONGS, [&](const auto&) { write_file("music_data.json", INVALID_DOCUMENT); },
@@ -237,15 +250,20 @@ TEST_F(StartupPrefetchTest, TheCompletionShowsTheFilesAsTheyAreWhenItRuns) {
     }
 }
 
-// A change that the file's identity does not show proves which content was used.
 TEST_F(StartupPrefetchTest, TheFirstDrawingReadsTheFileBeforeTheCompletion) {
     const auto data = remember("music_data.json", TWO_SONGS);
     construct();
     app->toolkit().call({"event", "generate", ".", "<Expose>"});
     app->toolkit().run_pending_events();
-    rewrite_keeping_identity(data, TWO_SONGS_RENAMED);
+    // Where building the window took longer than the completion's 200 ms (wine), the
+    // completion has already run, and taken what was read ahead.
+    if (rows().empty()) {
+        ASSERT_TRUE(app->_prepared_document);
+        EXPECT_EQ(app->_prepared_document->path, data);
+    }
     wait_for_startup();
     settle();
+    EXPECT_FALSE(app->_prepared_document);
     EXPECT_EQ(rows(), TWO_ROWS);
     EXPECT_EQ(app->form_var("title").get(), "一曲目");
 }
@@ -270,7 +288,7 @@ TEST_F(StartupPrefetchTest, NothingReadAheadOutlivesTheCompletion) {
     write_file("config.json", last_json_settings(data));
     app->_prefetch_startup_document();
     EXPECT_FALSE(app->_prepared_document);
-    rewrite_keeping_identity(data, TWO_SONGS_RENAMED);
+    rewrite_keeping_size_and_time(data, TWO_SONGS_RENAMED);
     dialogs.open_answers.push_back(data.string());
     app->cmd_open();
     EXPECT_EQ(rows(), RENAMED_ROWS);

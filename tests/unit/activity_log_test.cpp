@@ -63,6 +63,15 @@ TEST_F(ActivityLog, LineFeedInsideMessageSpansLines) {
     EXPECT_EQ(text.substr(text.size() - last_line.size()), last_line);
 }
 
+TEST_F(ActivityLog, LongMessageIsCut) {
+    support::log("[WARN] 自動一時保存失敗: " + std::string(100000, '9'));
+    const std::string text = read_all(log_path());
+    EXPECT_EQ(support::count_log_lines(text), 1u);
+    const std::string end = std::string(10, '9') + "…" + std::string(platform::LINE_BREAK);
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    EXPECT_LT(text.size(), support::LOG_MESSAGE_CHARACTERS + 100);
+}
+
 TEST_F(ActivityLog, MessageThatUtf8CannotEncodeIsLost) {
     support::log("[WARN] BMS parse failed: \xff");
     support::log("[WARN] lone \xed\xa0\x80");

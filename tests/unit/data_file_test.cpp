@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "data_file_fixture.h"
@@ -14,6 +15,7 @@
 #include "platform/file_error.h"
 #include "platform/file_read.h"
 #include "platform/line_break.h"
+#include "platform/utf8_path.h"
 #include "support/program_files.h"
 
 namespace {
@@ -205,7 +207,12 @@ TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
     }
 
     const std::string plain = R"({"data_ver": 32, "data": []})";
-    EXPECT_THROW(document::read_json(write_text("bom.json", "\xEF\xBB\xBF" + plain)), json::ParseError);
+    try {
+        document::read_json(write_text("bom.json", "\xEF\xBB\xBF" + plain));
+        ADD_FAILURE();
+    } catch (const json::ParseError& error) {
+        EXPECT_STREQ(error.what(), json::BYTE_ORDER_MARK_MESSAGE);  // says what to do about it
+    }
     EXPECT_NO_THROW(document::read_json(write_text("plain.json", plain)));
 }
 
@@ -257,6 +264,36 @@ TEST_F(DataFileTest, MissingKnownKeyFailsBeforeTheFileIsTouched) {
     }
     EXPECT_EQ(platform::read_file_bytes(path), "previous content");
     EXPECT_EQ(folder_entries(), (std::vector<fs::path>{"music_data.json", "second_name.json"}));
+}
+
+// What a save in place cut short leaves (the start of the new text) never reads as a
+// document.
+TEST_F(DataFileTest, NoStartOfADocumentParses) {
+    std::vector<json::Value> entries;
+    for (int i = 0; i < 300; ++i) entries.push_back(entry_with_id(i));
+    const std::string text = document::document_text(json::Value(32), entries);
+    for (std::size_t cut = 0; cut < text.size(); cut += 4096) {
+        EXPECT_THROW(json::parse(std::string_view(text).substr(0, cut)), json::ParseError) << cut;
+    }
+    EXPECT_THROW(json::parse(std::string_view(text).substr(0, text.size() - 1)), json::ParseError);
+}
+
+TEST(SavedStatusText, SaysWhereTheBackupWentOrThatThereIsNone) {
+    const fs::path beside = fs::path("data") / "music_data_backup_20260101_000000.json";
+    const fs::path in_program_folder = fs::path("program") / "music_data_backup_20260101_000000.json";
+    const struct {
+        bool file_existed;
+        std::optional<fs::path> backup, copy;
+        std::string status;
+    } cases[] = {
+        {false, std::nullopt, std::nullopt, "保存しました"},
+        {true, beside, std::nullopt, "保存しました"},
+        {true, std::nullopt, std::nullopt, "保存しました（バックアップは作成できませんでした）"},
+        {true, std::nullopt, in_program_folder,
+         "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
+             platform::utf8_from_path(in_program_folder) + " に作成しました）"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(document::saved_status_text(c.file_existed, c.backup, c.copy), c.status);
 }
 
 TEST_F(DataFileTest, WritingLeavesTheEntriesUnchanged) {

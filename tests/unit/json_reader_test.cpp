@@ -213,7 +213,8 @@ TEST(JsonParse, ErrorsSayWhatWasExpectedAndWhere) {
     const Failure cases[] = {
         {"", "expected a JSON value at line 1, column 1 (character offset 0)"},
         {"  \n ", "expected a JSON value at line 2, column 2 (character offset 4)"},
-        {"\xEF\xBB\xBF{}", "expected a JSON value at line 1, column 1 (character offset 0)"},  // byte-order mark
+        {"\xEF\xBB\xBF{}", json::BYTE_ORDER_MARK_MESSAGE},
+        {" \xEF\xBB\xBF{}", "expected a JSON value at line 1, column 2 (character offset 1)"},  // not at the start
         {"{\n  \"a\": 1\n  \"b\": 2\n}",
          "expected ',' or '}' after an object member at line 3, column 3 (character offset 13)"},
         {"[\"日本\", x]", "expected a JSON value at line 1, column 8 (character offset 7)"},
@@ -308,6 +309,36 @@ TEST(JsonParseInPieces, BadUtf8AnywhereComesBeforeASyntaxError) {
             }
         }
     }
+}
+
+// Lines far longer than the chunk size, as in a file without line feeds or with CR-only
+// line ends, are cut between tokens: the reader never asks for more room than a chunk.
+TEST(JsonParseInPieces, LongLinesAreReadInChunksBetweenTokens) {
+    std::string entries;
+    for (int i = 0; i < 20000; ++i) {
+        entries += std::string(i == 0 ? "" : ",\r") + R"({"song_id": )" + std::to_string(i) +
+                   R"(, "title": "曲, [x]: {y} \"z\" \\", "afp_data": ["", ""], "n": null})";
+    }
+    const std::string one_line = R"({"data_ver": 32, "data": [)" + entries + "]}";
+    ASSERT_GT(one_line.size(), 1500000u);
+    constexpr std::size_t CHUNK = 64 * 1024;
+    std::size_t position = 0;
+    std::size_t largest_request = 0;
+    const Value value = json::parse_utf8_pieces(
+        [&](char* buffer, std::size_t capacity) {
+            largest_request = std::max(largest_request, capacity);
+            const std::size_t n = std::min({capacity, std::size_t{5000}, one_line.size() - position});
+            one_line.copy(buffer, n, position);
+            position += n;
+            return n;
+        },
+        {}, CHUNK);
+    EXPECT_EQ(value, json::parse(one_line));
+    EXPECT_LE(largest_request, CHUNK);
+
+    // Only a single token longer than the chunk makes it grow; it still reads whole.
+    const std::string long_string = "[1, \"" + std::string(3 * CHUNK, 'a') + "\", 2]";
+    EXPECT_EQ(parse_in_pieces(long_string, 4096, CHUNK), json::parse(long_string));
 }
 
 TEST(JsonParse, NestingIsBoundedAtOneThousandLevels) {

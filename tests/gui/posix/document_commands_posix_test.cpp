@@ -2,36 +2,100 @@
 // immutable flag of Linux), and the toolkit's dialogs, which are Tk windows on X11 but the
 // system's own dialogs on Windows, out of reach of Tk's bindings and of these tests.
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <functional>
 
 #include "../document_fixture.h"
+#include "document/data_file.h"
 #include "read_only_folder.h"
 
 using namespace document_test;
 
-TEST_F(DocumentTest, SaveInAFolderThatTakesNoNewFileWritesTheFileInPlace) {
-    start();
-    const auto folder = dir / "locked";
-    std::filesystem::create_directories(folder);
-    data = folder / "music_data.json";
-    std::ofstream(data) << THREE_SONGS;
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    settle();
-    type_into(app->e_title, "!");
+namespace {
+// The editor, its program folder `program`, with THREE_SONGS opened from the folder
+// "locked" and the first title edited.
+class LockedFolderTest : public DocumentTest {
+protected:
+    std::filesystem::path open_and_edit(const std::filesystem::path& program) {
+        const auto folder = dir / "locked";
+        std::filesystem::create_directories(program);
+        std::filesystem::create_directories(folder);
+        app = std::make_unique<App>(program, &dialogs);
+        wait_for_startup();
+        data = folder / "music_data.json";
+        std::ofstream(data) << THREE_SONGS;
+        dialogs.open_answers.push_back(data.string());
+        app->cmd_open();
+        settle();
+        type_into(app->e_title, "!");
+        return folder;
+    }
+};
+}  // namespace
+
+// Where the data file's folder takes no new file, the backup goes beside the log before
+// the file is written in place, and the status line says where.
+TEST_F(LockedFolderTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWritesInPlace) {
+    const auto folder = open_and_edit(dir);
     {
         ReadOnlyFolder read_only(folder);
-        if (!read_only.active()) GTEST_SKIP() << "cannot make a folder read-only here";
+        ASSERT_TRUE(read_only.active());
         app->cmd_save();
     }
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
     EXPECT_TRUE(app->_dirty_flags.empty());
-    EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);  // the backup would be a new file
+    EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);  // the backup beside it would be a new file
     EXPECT_EQ(count_messages("[ERROR] save failed: "), 0u);
-    EXPECT_EQ(app->status_var.get(), "保存しました");
     EXPECT_EQ(backups_in(folder).size(), 0u);
+    const auto copies = backups_in(dir);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_file(copies[0]), THREE_SONGS);
+    EXPECT_EQ(count_messages("[INFO] backup created: " + copies[0].string()), 1u);
+    EXPECT_EQ(app->status_var.get(), "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
+                                         copies[0].string() + " に作成しました）");
+}
+
+// Where no folder takes the copy, the file is not touched and the box says why.
+TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereWritesNothing) {
+    const auto program = dir / "program";
+    const auto folder = open_and_edit(program);
+    {
+        ReadOnlyFolder read_only(folder);
+        ReadOnlyFolder read_only_program(program);
+        ASSERT_TRUE(read_only.active() && read_only_program.active());
+        app->cmd_save();
+    }
+    const auto errors = dialogs.of_kind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(starts_with(errors[0].text, std::string("保存に失敗しました。\n") + document::NO_COPY_MESSAGE + "\n"))
+        << errors[0].text;
+    EXPECT_EQ(read_file(data), THREE_SONGS);
+    EXPECT_FALSE(app->_dirty_flags.empty());
+    EXPECT_EQ(app->status_var.get(), "読み込み完了");
+}
+
+// Where the backup fails but the file is replaced, the status line says there is none.
+TEST_F(DocumentTest, SaveWithoutABackupSaysSo) {
+    open_three_songs();
+    type_into(app->e_title, "!");
+    // Folders where the backups of the next seconds would go make them fail.
+    const auto now = std::chrono::system_clock::now();
+    for (int second = 0; second < 10; ++second) {
+        const std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(second));
+        std::tm local{};
+        ::localtime_r(&t, &local);
+        char name[64];
+        std::strftime(name, sizeof name, "music_data_backup_%Y%m%d_%H%M%S.json", &local);
+        std::filesystem::create_directory(dir / name);
+    }
+    app->cmd_save();
+    EXPECT_TRUE(dialogs.of_kind("error").empty());
+    EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
+    EXPECT_EQ(count_messages("[ERROR] backup failed: Is a directory: "), 1u);
+    EXPECT_EQ(app->status_var.get(), "保存しました（バックアップは作成できませんでした）");
 }
 
 // The toolkit's own dialogs are windows of the program too; Ctrl+S pressed in one of

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "child_process.h"
 #include "data_file_fixture.h"
@@ -17,12 +18,13 @@ namespace {
 
 using namespace data_file_test;
 
-TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsNoBackupAndTheFileWrittenInPlace) {
-    ::chmod(folder_.c_str(), 0777);  // the unprivileged subject writes the log here
+TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsItsBackupBesideTheLogAndTheFileWrittenInPlace) {
+    ::chmod(folder_.c_str(), 0777);  // the unprivileged subject writes the log and the copy here
     const fs::path locked = file("locked");
     fs::create_directory(locked);
     const fs::path path = locked / "music_data.json";
-    std::ofstream(path, std::ios::binary) << "{\"data_ver\": 1, \"data\": []}";
+    const std::string old_text = "{\"data_ver\": 1, \"data\": []}";
+    std::ofstream(path, std::ios::binary) << old_text;
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(path.c_str(), UNPRIVILEGED_ID, UNPRIVILEGED_ID), 0);
     }
@@ -30,17 +32,22 @@ TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsNoBackupAndTheFileWrittenInPlac
     const std::vector<json::Value> entries{entry_with_id(7)};
 
     const std::string outcome = run_unprivileged([&] {
-        document::backup_json(path);
-        document::write_json(path, json::Value(32), entries);
-        return std::string("saved");
+        const std::optional<fs::path> backup = document::backup_json(path);
+        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, backup);
+        return backup ? std::string("backup beside the file") : copy ? copy->string() : std::string("no copy");
     });
     ::chmod(locked.c_str(), 0755);
 
-    EXPECT_EQ(outcome, "saved");
+    const std::vector<fs::path> copies = backups_in(folder_);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(outcome, copies[0].string());
+    EXPECT_EQ(platform::read_file_bytes(copies[0]), old_text);
     EXPECT_EQ(platform::read_file_bytes(path), document::document_text(json::Value(32), entries));
-    EXPECT_NE(log_text().find("[ERROR] backup failed: Permission denied: " + (locked / "music_data_backup_").string()),
-              std::string::npos)
-        << log_text();
+    const std::string log = log_text();
+    const std::size_t failed =
+        log.find("[ERROR] backup failed: Permission denied: " + (locked / "music_data_backup_").string());
+    EXPECT_NE(failed, std::string::npos) << log;
+    EXPECT_NE(log.find("[INFO] backup created: " + copies[0].string(), failed), std::string::npos) << log;
     EXPECT_EQ(fs::directory_iterator(locked)->path(), path);
     EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
 }

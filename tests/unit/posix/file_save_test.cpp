@@ -204,6 +204,34 @@ TEST_F(FileSaveTest, ReplacesOrWritesInPlaceOrRefusesAsTheUserMay) {
     }
 }
 
+// In place, nothing changes until the first write; from then on the file holds only the
+// start of the new content, never new content joined to the old tail.
+TEST_F(FileSaveTest, InPlaceACutSaveLeavesOnlyTheStartOfTheNewContent) {
+    const fs::path folder = case_folder("cut");
+    const fs::path path = folder / "music_data.json";
+    const std::string old_text = repeat(3000, "old content ");
+    const std::string new_text = repeat(2000, "NEW ");
+    write_text(path, old_text);
+    fs::create_hard_link(path, folder / "second_name.json");
+    {
+        platform::FileSaver saver(path);
+        EXPECT_TRUE(saver.in_place());
+        EXPECT_FALSE(saver.target_changed());
+    }
+    EXPECT_EQ(platform::read_file_bytes(path), old_text);
+
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, new_text.size() - 1}) {
+        SCOPED_TRACE(cut);
+        write_text(path, old_text);
+        {
+            platform::FileSaver saver(path);
+            saver.write(std::string_view(new_text).substr(0, cut));
+            EXPECT_TRUE(saver.target_changed());
+        }  // dropped before commit(), as by a failure or a kill
+        EXPECT_EQ(platform::read_file_bytes(path), new_text.substr(0, cut));
+    }
+}
+
 TEST_F(FileSaveTest, NewFileGetsTheUsualPermissionBits) {
     const mode_t old_mask = ::umask(027);
     platform::save_file(folder_ / "fresh.json", "x");

@@ -1,14 +1,18 @@
 // A save of a large document killed at random moments leaves the data file whole, old
-// or new, and the next save leaves nothing of the killed one behind.
+// or new, and the next save leaves nothing of the killed one behind. A save in place,
+// killed, leaves the old or the new document, or one that does not parse at all, and the
+// content it was writing over then exists whole as the newest backup.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -17,6 +21,7 @@
 #include "json/text.h"
 #include "platform/file_read.h"
 #include "program_dir_test.h"
+#include "read_only_folder.h"
 
 namespace {
 
@@ -42,56 +47,157 @@ std::set<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
-class KilledSaveTest : public ProgramDirTest {};
+// Saves the new and the old content in turn until it is killed, in a child process;
+// `check` then looks at the text the kill left, and `check_next_save` at what the next
+// save leaves.
+class KilledSaveTest : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        folder_ = dir_ / "data";
+        fs::create_directory(folder_);
+        path_ = folder_ / "music_data.json";
+        old_text_ = document::document_text(json::Value(32), old_entries_);
+        new_text_ = document::document_text(json::Value(32), new_entries_);
+        ASSERT_NO_THROW(json::parse(old_text_));
+        ASSERT_NO_THROW(json::parse(new_text_));
+    }
+
+    // A save as the editor makes it: the backup first, then the document.
+    void save(const std::vector<json::Value>& entries) const {
+        document::write_json(path_, json::Value(32), entries, document::backup_json(path_));
+    }
+
+    // With `aim_at_unfinished_file`, every other kill comes as soon as the file's size
+    // shows a save in place under way (or after five saves' time): the moments when a
+    // file can be torn are a small part of a save, most of which waits for the disk.
+    template <class Check, class CheckNextSave>
+    void kill_saves_and_check(Check check, CheckNextSave check_next_save, bool aim_at_unfinished_file = false) {
+        // Kills land anywhere within about two saves.
+        const auto started = std::chrono::steady_clock::now();
+        save(old_entries_);
+        const auto save_time = std::chrono::steady_clock::now() - started;
+        const std::uint32_t seed = std::random_device{}();
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::int64_t> delay_us(
+            0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(save_time).count());
+
+        for (int kill = 0; kill < KILLS; ++kill) {
+            SCOPED_TRACE("kill " + std::to_string(kill));
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // also when the test dies
+                try {
+                    for (bool fresh = true;; fresh = !fresh) save(fresh ? new_entries_ : old_entries_);
+                } catch (...) {
+                }
+                ::_exit(1);
+            }
+            if (aim_at_unfinished_file && kill % 2 == 1) {
+                wait_for_unfinished_file(std::chrono::steady_clock::now() + 5 * save_time);
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+            }
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
+
+            check(platform::read_file_bytes(path_));
+            save(old_entries_);  // the next save
+            check_next_save();
+        }
+    }
+
+    void wait_for_unfinished_file(std::chrono::steady_clock::time_point deadline) const {
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            const std::uintmax_t size = fs::file_size(path_, error);
+            if (!error && size != old_text_.size() && size != new_text_.size()) return;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    }
+
+    // The backups in `folder`, oldest first.
+    static std::vector<fs::path> backups_in(const fs::path& folder) {
+        std::vector<fs::path> backups;
+        for (const auto& item : fs::directory_iterator(folder)) {
+            if (item.path().filename().string().starts_with("music_data_backup_")) backups.push_back(item.path());
+        }
+        std::sort(backups.begin(), backups.end());
+        return backups;
+    }
+
+    const std::vector<json::Value> old_entries_ = entries_titled("古い曲");
+    const std::vector<json::Value> new_entries_ = entries_titled("新しい曲");
+    fs::path folder_;
+    fs::path path_;
+    std::string old_text_;
+    std::string new_text_;
+};
 
 TEST_F(KilledSaveTest, DataFileIsAlwaysTheOldOrTheNewContent) {
-    const fs::path folder = dir_ / "data";
-    fs::create_directory(folder);
-    const fs::path path = folder / "music_data.json";
-    const std::vector<json::Value> old_entries = entries_titled("古い曲");
-    const std::vector<json::Value> new_entries = entries_titled("新しい曲");
-    const std::string old_text = document::document_text(json::Value(32), old_entries);
-    const std::string new_text = document::document_text(json::Value(32), new_entries);
-    ASSERT_NO_THROW(json::parse(old_text));
-    ASSERT_NO_THROW(json::parse(new_text));
-
-    // Kills land anywhere within about two saves.
-    const auto started = std::chrono::steady_clock::now();
-    document::write_json(path, json::Value(32), old_entries);
-    const auto save_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-    const std::uint32_t seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<std::int64_t> delay_us(0, 2 * save_time.count());
-
-    for (int kill = 0; kill < KILLS; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // also when the test dies
-            // Saves the new and the old content in turn until it is killed.
-            try {
-                for (bool fresh = true;; fresh = !fresh) {
-                    document::write_json(path, json::Value(32), fresh ? new_entries : old_entries);
-                }
-            } catch (...) {
-            }
-            ::_exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
-
-        const std::string text = platform::read_file_bytes(path);
-        // Equal to either text, which both parse: a whole document.
-        EXPECT_TRUE(text == old_text || text == new_text) << "a torn file of " << text.size() << " bytes";
-
-        document::write_json(path, json::Value(32), old_entries);  // the next save
-        EXPECT_EQ(names_in(folder), std::set<std::string>{"music_data.json"});
-    }
+    kill_saves_and_check(
+        [&](const std::string& text) {
+            // Equal to either text, which both parse: a whole document.
+            EXPECT_TRUE(text == old_text_ || text == new_text_) << "a torn file of " << text.size() << " bytes";
+        },
+        [&] {
+            for (const fs::path& backup : backups_in(folder_)) fs::remove(backup);
+            EXPECT_EQ(names_in(folder_), std::set<std::string>{"music_data.json"});
+        });
 }
+
+enum class InPlaceBecause { HardLink, FolderTakesNoNewFile };
+
+class KilledInPlaceSaveTest : public KilledSaveTest, public ::testing::WithParamInterface<InPlaceBecause> {};
+
+TEST_P(KilledInPlaceSaveTest, FileIsOldOrNewOrUnreadableAndTheOverwrittenContentIsKept) {
+    // Where the backups go: beside the file, or beside the log when its folder takes none.
+    fs::path backup_folder = folder_;
+    std::optional<ReadOnlyFolder> read_only;
+    if (GetParam() == InPlaceBecause::HardLink) {
+        document::write_json(path_, json::Value(32), old_entries_);
+        fs::create_hard_link(path_, folder_ / "second_name.json");
+    } else {
+        document::write_json(path_, json::Value(32), old_entries_);
+        read_only.emplace(folder_);
+        ASSERT_TRUE(read_only->active());
+        backup_folder = dir_;
+    }
+    int unreadable = 0;
+    const auto only_backups_beside = [&] {
+        for (const std::string& name : names_in(folder_)) {
+            EXPECT_TRUE(name == "music_data.json" || name == "second_name.json" ||
+                        name.starts_with("music_data_backup_"))
+                << name;
+        }
+    };
+    kill_saves_and_check([&](const std::string& text) {
+        if (text == old_text_ || text == new_text_) return;
+        ++unreadable;
+        EXPECT_THROW(json::parse(text), json::ParseError) << "a torn file that reads as a document";
+        // The killed save backed up a whole file just before it began to write. (Older
+        // backups may hold what an earlier kill left, backed up by the next save.)
+        const std::vector<fs::path> backups = backups_in(backup_folder);
+        ASSERT_FALSE(backups.empty());
+        const std::string newest = platform::read_file_bytes(backups.back());
+        EXPECT_TRUE(newest == old_text_ || newest == new_text_) << "a torn backup " << backups.back();
+        // The save that was killed wrote one text over the other; the newest backup holds
+        // the one written over. A start that both texts share does not tell which.
+        if (new_text_.starts_with(text) && !old_text_.starts_with(text)) EXPECT_EQ(newest, old_text_);
+        if (old_text_.starts_with(text) && !new_text_.starts_with(text)) EXPECT_EQ(newest, new_text_);
+        EXPECT_TRUE(new_text_.starts_with(text) || old_text_.starts_with(text)) << "new text joined to an old tail";
+    }, only_backups_beside, true);
+    RecordProperty("unreadable", unreadable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KilledInPlaceSaveTest,
+                         ::testing::Values(InPlaceBecause::HardLink, InPlaceBecause::FolderTakesNoNewFile),
+                         [](const auto& info) {
+                             return info.param == InPlaceBecause::HardLink ? "HardLink" : "FolderTakesNoNewFile";
+                         });
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/file_copy.h"
 #include "platform/file_error.h"
+#include "platform/file_identity.h"
 #include "platform/file_read.h"
 #include "platform/file_save.h"
 #include "platform/utf8_path.h"
@@ -124,6 +126,57 @@ TEST_F(WindowsFileLayer, HardLinkedFileIsWrittenInPlaceUnderBothNames) {
     EXPECT_EQ(platform::read_file_bytes(path), "new");
     EXPECT_EQ(platform::read_file_bytes(file("second_name.json")), "new");
     EXPECT_EQ(names(), (std::vector<std::string>{"music_data.json", "second_name.json"}));
+}
+
+// In place, nothing changes until the first write, which empties the file: a save cut
+// short leaves the start of the new content, never new content joined to the old tail.
+TEST_F(WindowsFileLayer, InPlaceACutSaveLeavesOnlyTheStartOfTheNewContent) {
+    const fs::path path = file("music_data.json");
+    const std::string old_text(20000, 'o');
+    const std::string new_text(8000, 'N');
+    platform::save_file(path, old_text);
+    ASSERT_TRUE(CreateHardLinkW(file("second_name.json").c_str(), path.c_str(), nullptr));
+    {
+        platform::FileSaver saver(path);
+        EXPECT_TRUE(saver.in_place());
+        EXPECT_FALSE(saver.target_changed());
+    }
+    EXPECT_EQ(platform::read_file_bytes(path), old_text);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{4096}, new_text.size() - 1}) {
+        SCOPED_TRACE(cut);
+        platform::save_file(path, old_text);
+        {
+            platform::FileSaver saver(path);
+            saver.write(std::string_view(new_text).substr(0, cut));
+            EXPECT_TRUE(saver.target_changed());
+        }  // dropped before commit(), as by a failure or a kill
+        EXPECT_EQ(platform::read_file_bytes(path), new_text.substr(0, cut));
+        EXPECT_EQ(platform::read_file_bytes(file("second_name.json")), new_text.substr(0, cut));
+    }
+}
+
+// A file is known by its volume and file index as well as by its size and times.
+TEST_F(WindowsFileLayer, IdentityTellsAFileReplacedByOneOfTheSameSizeAndTime) {
+    // A time in whole seconds, which every file system keeps exactly.
+    const fs::file_time_type written = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    const fs::file_time_type whole_seconds = std::chrono::floor<std::chrono::seconds>(written);
+    const fs::path path = file("music_data.json");
+    platform::save_file(path, "first");
+    fs::last_write_time(path, whole_seconds);
+    const auto before = platform::file_identity(path);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(platform::file_identity(path), before);
+
+    const fs::path other = file("other.json");
+    platform::save_file(other, "other");
+    fs::last_write_time(other, whole_seconds);
+    ASSERT_TRUE(MoveFileExW(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    const auto after = platform::file_identity(path);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->size, before->size);
+    EXPECT_EQ(after->last_write_time, before->last_write_time);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(platform::file_identity(file("missing.json")));
 }
 
 TEST_F(WindowsFileLayer, SaveRemovesLeftoversOfKilledSavesOfThatFileOnly) {

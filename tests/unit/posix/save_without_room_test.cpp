@@ -1,0 +1,172 @@
+// Saving on a full disk and where no folder takes a copy: the old content stays whole
+// somewhere the error names, or the data file is not touched at all. The disk is a small
+// tmpfs mounted for each case (mounting needs root, as CI runs).
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "data_file_fixture.h"
+#include "document/data_file.h"
+#include "json/text.h"
+#include "read_only_folder.h"
+
+namespace {
+
+using namespace data_file_test;
+
+constexpr std::size_t PAGE = 4096;
+
+std::vector<json::Value> entries(int count) {
+    std::vector<json::Value> list;
+    for (int i = 0; i < count; ++i) list.push_back(entry_with_id(1000 + i));
+    return list;
+}
+
+std::size_t pages_for(std::size_t bytes) { return (bytes + PAGE - 1) / PAGE; }
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.insert(item.path().filename().string());
+    return names;
+}
+
+// A tmpfs of `pages` pages at `where`, gone with the object.
+class SmallDisk {
+public:
+    SmallDisk(fs::path where, std::size_t pages) : where_(std::move(where)) {
+        fs::create_directory(where_);
+        const std::string options = "size=" + std::to_string(pages * PAGE);
+        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path where_;
+    bool mounted_ = false;
+};
+
+// The old document, its new and larger version, and a save as the editor makes it:
+// backup_json, then write_json with that backup.
+class SaveWithoutRoomTest : public DataFileTest {
+protected:
+    void SetUp() override {
+        DataFileTest::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+        old_text_ = document::document_text(json::Value(32), old_entries_);
+        new_text_ = document::document_text(json::Value(32), new_entries_);
+    }
+
+    // Saves the new document over `path`; gives the error's text, or "saved".
+    std::string save(const fs::path& path) {
+        try {
+            document::write_json(path, json::Value(32), new_entries_, document::backup_json(path));
+            return "saved";
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    }
+
+    const std::vector<json::Value> old_entries_ = entries(40);   // about 50 KB
+    const std::vector<json::Value> new_entries_ = entries(160);  // about 200 KB
+    std::string old_text_;
+    std::string new_text_;
+};
+
+TEST_F(SaveWithoutRoomTest, FullDiskLeavesTheOldContentWholeWhereTheErrorSays) {
+    const struct {
+        const char* name;
+        bool hard_linked;        // saved in place
+        std::size_t room_pages;  // beyond the old file's
+        enum { OldFileWhole, CopyBesideTheLog, BackupBesideTheFile } outcome;
+    } cases[] = {
+        // No room for the backup, and none for the new file of a replace: the old file stays.
+        {"replaced", false, 2, cases->OldFileWhole},
+        // No room for the backup: the copy goes beside the log; the new content does not
+        // fit even into the room the emptied file leaves.
+        {"in place, no room for the backup", true, 2, cases->CopyBesideTheLog},
+        // The backup fits; the new content does not.
+        {"in place, room for the backup only", true, pages_for(old_text_.size()) + 2, cases->BackupBesideTheFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path disk = file("disk");
+        const SmallDisk small(disk, pages_for(old_text_.size()) + c.room_pages);
+        ASSERT_TRUE(small.mounted());
+        const fs::path path = disk / "music_data.json";
+        document::write_json(path, json::Value(32), old_entries_);
+        if (c.hard_linked) fs::create_hard_link(path, disk / "second_name.json");
+
+        const std::string outcome = save(path);
+
+        const std::string full = "No space left on device: " + path.string();
+        if (c.outcome == c.OldFileWhole) {
+            EXPECT_EQ(outcome, full);
+            EXPECT_EQ(platform::read_file_bytes(path), old_text_);
+            EXPECT_EQ(names_in(disk), std::set<std::string>{"music_data.json"});
+        } else {
+            const std::vector<fs::path> copies = backups_in(c.outcome == c.CopyBesideTheLog ? folder_ : disk);
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(platform::read_file_bytes(copies[0]), old_text_);
+            EXPECT_EQ(outcome, full + "\n" + document::unfinished_file_message(copies[0]));
+            EXPECT_THROW(json::parse(platform::read_file_bytes(path)), json::ParseError);
+            EXPECT_NE(log_text().find("[INFO] backup created: " + copies[0].string()), std::string::npos);
+            if (c.outcome == c.CopyBesideTheLog) fs::remove(copies[0]);
+        }
+    }
+}
+
+// A save in place with no whole copy of the old content anywhere writes nothing.
+TEST_F(SaveWithoutRoomTest, NoCopyAnywhereLeavesTheFileUntouched) {
+    const struct {
+        const char* name;
+        bool full_disk;  // else the folders take no new file
+    } cases[] = {{"full disk", true}, {"folders that take no new file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path disk = file("disk");
+        std::optional<SmallDisk> small;
+        if (c.full_disk) {
+            small.emplace(disk, pages_for(old_text_.size()) + 1);
+            ASSERT_TRUE(small->mounted());
+        } else {
+            fs::create_directory(disk);
+        }
+        const fs::path data_folder = disk / "data";
+        const fs::path program_folder = disk / "program";
+        fs::create_directory(data_folder);
+        fs::create_directory(program_folder);
+        support::set_program_dir(program_folder);
+        const fs::path path = data_folder / "music_data.json";
+        document::write_json(path, json::Value(32), old_entries_);
+        if (c.full_disk) fs::create_hard_link(path, data_folder / "second_name.json");
+        std::optional<ReadOnlyFolder> locked_data, locked_program;
+        if (!c.full_disk) {
+            locked_data.emplace(data_folder);
+            locked_program.emplace(program_folder);
+            ASSERT_TRUE(locked_data->active() && locked_program->active());
+        }
+        const auto names_before = names_in(data_folder);
+
+        const std::string outcome = save(path);
+
+        EXPECT_TRUE(outcome.starts_with(std::string(document::NO_COPY_MESSAGE) + "\n")) << outcome;
+        EXPECT_NE(outcome.find(program_folder.string()), std::string::npos) << outcome;  // the copy's error
+        EXPECT_EQ(platform::read_file_bytes(path), old_text_);
+        EXPECT_EQ(names_in(data_folder), names_before);
+        locked_data.reset();
+        locked_program.reset();
+        small.reset();
+        fs::remove_all(disk);
+        support::set_program_dir(folder_);
+    }
+}
+
+}  // namespace
