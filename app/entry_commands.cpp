@@ -6,6 +6,7 @@
 #include "document/song_id.h"
 #include "editing/text_form.h"
 #include "support/activity_log.h"
+#include "support/error_text.h"
 
 void App::cmd_new() {
     if (_form_blocks_leaving()) return;
@@ -67,7 +68,7 @@ void App::cmd_sort_by_id() {
         status("song_idで並び替えました");
         support::log("[INFO] sort by song_id");
     } catch (const std::exception& e) {
-        support::log(std::string("[ERROR] sort_by_id failed: ") + e.what());
-        dialogs->show_error("エラー", "並び替えに失敗しました。\n" + std::string(e.what()));
+        support::log("[ERROR] sort_by_id failed: " + support::error_text(e));
+        dialogs->show_error("エラー", "並び替えに失敗しました。\n" + support::error_text(e));
     }
 }

@@ -7,6 +7,7 @@
 #include "editing/form_rules.h"
 #include "editing/text_form.h"
 #include "support/activity_log.h"
+#include "support/error_text.h"
 
 namespace {
 // A field whose typed text cannot be committed: red text on a pale red ground.
@@ -181,7 +182,7 @@ void App::_on_var_changed() {
         }
         auto_save_current();
     } catch (const std::exception& e) {
-        support::log(std::string("[WARN] autosave callback error: ") + e.what());
+        support::log("[WARN] autosave callback error: " + support::error_text(e));
     }
 }
 
@@ -207,6 +208,6 @@ void App::auto_save_current(std::optional<std::size_t> idx) {
         support::log(std::string("[WARN] 自動一時保存失敗: ") + e.what());
         _show_form_problem(_form_problem_of(e));
     } catch (const std::exception& e) {
-        support::log(std::string("[WARN] 自動一時保存失敗: ") + e.what());
+        support::log("[WARN] 自動一時保存失敗: " + support::error_text(e));
     }
 }
