@@ -56,11 +56,7 @@ Editor& editor_for(std::size_t entries) {
     return *e;
 }
 
-void select_row(App& app, int row) {
-    app.toolkit().call({app.listbox, "selection", "clear", 0, "end"});
-    app.toolkit().call({app.listbox, "selection", "set", row});
-    app.toolkit().call({"event", "generate", app.listbox, "<<ListboxSelect>>"});
-}
+void select_row(App& app, int row) { app._select_row(static_cast<std::size_t>(row)); }
 
 // The list box measures and draws its rows when the event loop is idle: that work is
 // part of what a keystroke costs.
