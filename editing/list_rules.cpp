@@ -68,13 +68,18 @@ const json::Object& entry_object(const std::vector<json::Value>& entries, std::s
 }
 
 // Stable in both directions: a descending sort uses the reversed comparison, so that
-// equal keys keep their document order instead of being reversed.
+// equal keys keep their document order instead of being reversed. Keys already in order,
+// as a document kept in song id order gives them, are left after one look.
 template <typename Key>
 void stable_sort_by_key(std::vector<std::pair<Key, std::size_t>>& keyed, bool descending) {
+    const auto sort = [&](auto comes_before) {
+        if (!std::is_sorted(keyed.begin(), keyed.end(), comes_before))
+            std::stable_sort(keyed.begin(), keyed.end(), comes_before);
+    };
     if (descending)
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+        sort([](const auto& a, const auto& b) { return b.first < a.first; });
     else
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        sort([](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 template <typename Key>
