@@ -73,6 +73,10 @@ public:
     // Tells the list's caches that entry `index` changed, or, without an index, that
     // entries were added, removed, reordered or replaced.
     void _entries_changed(std::optional<std::size_t> index = std::nullopt);
+    // Works out what a search needs of every entry while the event loop has nothing else
+    // to do, a few milliseconds at a time, so that no keystroke waits for all of it.
+    void _prepare_search_later();
+    void _prepare_search_for_a_while();
 
     // ---- entry form ----
     void on_select();
@@ -215,6 +219,9 @@ public:
     // (the only copy of it that is kept).
     editing::EntryListCache list_cache_;
     std::vector<std::optional<tk::Obj>> unmarked_rows_;
+    // Entries before this one have what a search needs worked out.
+    std::size_t search_prepared_up_to_ = 0;
+    bool search_preparation_scheduled_ = false;
     // The rows of the whole list, as the last rebuild worked them out.
     std::vector<tk::Obj> list_rows_;
     // The rows the list box holds, as they were handed to it.

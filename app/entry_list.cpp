@@ -1,5 +1,6 @@
 // The entry list: rebuild of the list box and the next-id label.
 #include <algorithm>
+#include <chrono>
 
 #include "app/app.h"
 #include "document/song_id.h"
@@ -39,6 +40,30 @@ void App::_entries_changed(std::optional<std::size_t> index) {
     } else {
         list_cache_.forget_all();
         unmarked_rows_.clear();
+        search_prepared_up_to_ = 0;
+        _prepare_search_later();
+    }
+}
+
+// Each turn waits for a timer and then for idle time: events and redraws come first,
+// and "update idletasks" does not run the whole preparation at once.
+void App::_prepare_search_later() {
+    if (search_preparation_scheduled_) return;
+    search_preparation_scheduled_ = true;
+    tk_.after(0, [this] { tk_.after_idle([this] { _prepare_search_for_a_while(); }); });
+}
+
+void App::_prepare_search_for_a_while() {
+    constexpr auto TURN = std::chrono::milliseconds(4);
+    constexpr std::size_t ENTRIES_BETWEEN_CLOCK_READINGS = 256;
+    search_preparation_scheduled_ = false;
+    const auto until = std::chrono::steady_clock::now() + TURN;
+    while (search_prepared_up_to_ < entries.size()) {
+        list_cache_.prepare_search(entries, search_prepared_up_to_++);
+        if (search_prepared_up_to_ % ENTRIES_BETWEEN_CLOCK_READINGS == 0 && std::chrono::steady_clock::now() >= until) {
+            _prepare_search_later();
+            return;
+        }
     }
 }
 

@@ -116,14 +116,19 @@ std::vector<std::size_t> EntryListCache::filter(const std::vector<json::Value>& 
     kept.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const json::Object& entry = entry_object(entries, index);
-        if (!key.empty()) {
-            const std::string& text =
-                match_texts_.get(entries.size(), index, [&] { return support::lower_case(match_text(entry)); });
-            if (!contains_characters(text, key)) continue;
-        }
+        if (!key.empty() && !contains_characters(lower_case_match_text(entries, index, entry), key)) continue;
         kept.push_back(index);
     }
     return kept;
+}
+
+void EntryListCache::prepare_search(const std::vector<json::Value>& entries, std::size_t index) {
+    if (entries[index].is_object()) lower_case_match_text(entries, index, entries[index].as_object());
+}
+
+const std::string& EntryListCache::lower_case_match_text(const std::vector<json::Value>& entries, std::size_t index,
+                                                         const json::Object& entry) {
+    return match_texts_.get(entries.size(), index, [&] { return support::lower_case(match_text(entry)); });
 }
 
 void EntryListCache::sort(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
