@@ -197,7 +197,8 @@ public:
                                    int column = 0, int span = 1);
     void _select_first_row_later();
     // Selects `row` of the whole list as a click does: the selection event is handled
-    // before this returns.
+    // before this returns. Past the end of the list it selects nothing, and still raises
+    // the event, as the deferred first-row selection on an empty list does.
     void _select_row(std::size_t row);
     void open_log();
 

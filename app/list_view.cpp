@@ -159,7 +159,9 @@ std::optional<std::size_t> App::_row_at(int y) {
 // keyboard focus from a field, whose focus-out commit then follows.
 void App::_click_list(int y) {
     dragged_row_ = _row_at(y);
-    if (dragged_row_) _select_row(*dragged_row_);
+    // On an empty list the click selects nothing, but raises the selection event as
+    // Tk's does.
+    _select_row(dragged_row_ ? *dragged_row_ : list_rows_.size());
     tk_.call({"focus", listbox});
 }
 
@@ -178,7 +180,10 @@ void App::_wheel_in_list(int delta) {
 }
 
 void App::_press_list_key(editing::ListKey key) {
-    if (list_rows_.empty()) return;
+    if (list_rows_.empty()) {  // nothing to select, but the event, as Tk's keys raise it
+        _select_row(0);
+        return;
+    }
     const std::size_t row = list_view_.row_after_key(key, selected_row_.value_or(active_row_));
     _show_row(row);
     _select_row(row);

@@ -11,19 +11,10 @@
 
 #include "app/app.h"
 #include "bench/document_generator.h"
+#include "bench/gui/silent_dialogs.h"
 #include "document/data_file.h"
 
 namespace {
-
-struct SilentDialogs : tk::Dialogs {
-    std::string open_file(const std::string&, const std::vector<tk::FileType>&) override { return {}; }
-    std::string save_file(const std::string&, const std::string&, const std::vector<tk::FileType>&) override {
-        return {};
-    }
-    void show_error(const std::string&, const std::string&) override {}
-    bool ask_yes_no(const std::string&, const std::string&) override { return false; }
-    tk::Answer ask_yes_no_cancel(const std::string&, const std::string&) override { return tk::Answer::cancel; }
-};
 
 // One editor per document size, with the document loaded and row 0 current.
 class Editor {

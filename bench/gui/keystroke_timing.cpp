@@ -19,18 +19,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/gui/silent_dialogs.h"
 
 namespace {
-
-struct SilentDialogs : tk::Dialogs {
-    std::string open_file(const std::string&, const std::vector<tk::FileType>&) override { return {}; }
-    std::string save_file(const std::string&, const std::string&, const std::vector<tk::FileType>&) override {
-        return {};
-    }
-    void show_error(const std::string&, const std::string&) override {}
-    bool ask_yes_no(const std::string&, const std::string&) override { return false; }
-    tk::Answer ask_yes_no_cancel(const std::string&, const std::string&) override { return tk::Answer::cancel; }
-};
 
 // A typist's pause between two keystrokes: longer than the list's first-row timer.
 constexpr int PAUSE_MS = 150;

@@ -94,6 +94,10 @@ TEST_F(ListViewTest, TheListBoxHoldsTheRowsInViewAndOneMore) {
     const int bottom = std::stoi(tk().call({"winfo", "height", app->listbox})) - inset - 1;
     const int at_bottom = std::stoi(tk().call({app->listbox, "nearest", bottom}));
     EXPECT_GE(at_bottom, static_cast<int>(held_rows) - 2);
+    const std::vector<std::string> last_whole =
+        tk().call_list({app->listbox, "bbox", static_cast<std::int64_t>(held_rows - 2)});
+    ASSERT_EQ(last_whole.size(), 4u);
+    EXPECT_LE(std::stoi(last_whole[1]) + std::stoi(last_whole[3]), bottom + 1);
 }
 
 // The scroll bar's command, as its arrows, its trough and its slider call it.
