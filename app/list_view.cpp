@@ -38,7 +38,9 @@ constexpr int X11_WHEEL_ROWS = 5;
 void App::_build_list_pane(const std::string& pane) {
     listbox = pane + ".box";
     list_scroll_bar = pane + ".scroll";
-    // The list keeps its selection when text is selected in a field (no export).
+    // The list keeps its selection when text is selected in a field (no export). The
+    // list box reports its view of the rows it holds; the scroll bar shows the App's view
+    // of the whole list instead, and its commands move that view.
     tk_.call({"listbox", listbox, "-width", 16, "-selectmode", "browse", "-activestyle", "none", "-exportselection",
               0, "-font", _list_font(), "-yscrollcommand", tk_.command([this](const auto&) { _update_scroll_bar(); })});
     tk_.call({"ttk::scrollbar", list_scroll_bar, "-orient", "vertical", "-command",
