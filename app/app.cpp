@@ -84,7 +84,6 @@ const std::string& App::form_entry(std::string_view key) const {
 }
 
 std::optional<std::size_t> App::selected_entry_index() {
-    const std::vector<std::string> rows = tk_.call_list({listbox, "curselection"});
-    if (rows.empty()) return std::nullopt;
-    return filtered_indices[std::stoul(rows.front())];
+    if (!selected_row_) return std::nullopt;
+    return filtered_indices[*selected_row_];
 }

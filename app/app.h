@@ -15,6 +15,7 @@
 #include "document/song_id.h"
 #include "editing/form_rules.h"
 #include "editing/list_rules.h"
+#include "editing/list_view.h"
 #include "json/value.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
@@ -84,6 +85,10 @@ public:
     // Tells the list's caches that entry `index` changed, or, without an index, that
     // entries were added, removed, reordered or replaced.
     void _entries_changed(std::optional<std::size_t> index = std::nullopt);
+    // Works out what a search needs of every entry while the event loop has nothing else
+    // to do, a few milliseconds at a time, so that no keystroke waits for all of it.
+    void _prepare_search_later();
+    void _prepare_search_for_a_while();
 
     // ---- entry form ----
     void on_select();
@@ -152,8 +157,14 @@ public:
     // The form's text value of `key` (the value named var_{key}), and its entry field.
     tk::TextValue& form_var(std::string_view key);
     const std::string& form_entry(std::string_view key) const;
-    // The entry index of the first selected row of the list box, if a row is selected.
+    // The entry index of the selected row of the list, if a row is selected.
     std::optional<std::size_t> selected_entry_index();
+    // The selected row of the whole list, if any, and the texts of all its rows: the list
+    // box itself holds only the rows in view.
+    std::optional<std::size_t> _selected_row() const { return selected_row_; }
+    std::vector<std::string> _list_rows() const;
+    // The first row of the whole list that the list box shows.
+    std::size_t _first_row_in_view() const { return list_view_.first(); }
 
     // ---- layout and start-up ----
     void _build_menu();
@@ -178,10 +189,37 @@ public:
     void _clear_list();
     void _show_rows(std::vector<tk::Obj> rows);
     tk::Obj _list_font();
+    // The list pane: the list box, holding the rows in view, and the scroll bar that
+    // stands for the whole list.
+    void _build_list_pane(const std::string& parent);
+    void _bind_list_events();
+    // Puts the rows in view into the list box, marks the selected one when it is among
+    // them, and sets the scroll bar.
+    void _show_list_view();
+    void _update_scroll_bar();
+    // The scroll bar's command: "moveto fraction", or "scroll n units|pages".
+    void _scroll_list(const std::vector<std::string>& args);
+    void _scroll_list_by(std::int64_t rows);
+    // Scrolls the list as little as it takes to show `row` of the whole list.
+    void _show_row(std::size_t row);
+    // Fits the view to the list box's height.
+    void _fit_list_view();
+    // The row of the whole list at height `y` in the list box, if it holds a row.
+    std::optional<std::size_t> _row_at(int y);
+    void _click_list(int y);
+    void _drag_in_list(int y);
+    void _wheel_in_list(int delta);
+    void _press_list_key(editing::ListKey key);
+    // Marks `row` as selected (none when it is not a row of the list) without a
+    // selection event.
+    void _set_selected_row(std::optional<std::size_t> row);
     // A form row: the label in `column`, the field in the `span` grid columns after it.
     std::string _add_labeled_entry(const std::string& parent, std::string_view label, int row, int width = 20,
                                    int column = 0, int span = 1);
     void _select_first_row_later();
+    // Selects `row` of the whole list as a click does: the selection event is handled
+    // before this returns. Past the end of the list it selects nothing, and still raises
+    // the event, as the deferred first-row selection on an empty list does.
     void _select_row(std::size_t row);
     void open_log();
 
@@ -203,8 +241,23 @@ public:
     // (the only copy of it that is kept).
     editing::EntryListCache list_cache_;
     std::vector<std::optional<tk::Obj>> unmarked_rows_;
+    // Entries before this one have what a search needs worked out.
+    std::size_t search_prepared_up_to_ = 0;
+    bool search_preparation_scheduled_ = false;
+    // The rows of the whole list, as the last rebuild worked them out.
+    std::vector<tk::Obj> list_rows_;
     // The rows the list box holds, as they were handed to it.
-    std::vector<tk::Obj> shown_rows_;
+    std::vector<tk::Obj> held_rows_;
+    editing::ListView list_view_;
+    std::optional<std::size_t> selected_row_;
+    // The row the keys move from when no row is selected: the last one selected.
+    std::size_t active_row_ = 0;
+    // The row a drag with the pointer last selected, so that it asks only once per row.
+    std::optional<std::size_t> dragged_row_;
+    // The list box's row height and the space around its rows, in pixels.
+    int list_row_height_ = 1;
+    int list_inset_ = 0;
+    std::string list_scroll_bar;
     std::vector<std::unique_ptr<TooltipHelper>> tooltips_;
     // Read ahead for the start-up completion, which takes it whether it uses it or not.
     std::optional<document::PreparedDocument> _prepared_document;

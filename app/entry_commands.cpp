@@ -19,7 +19,7 @@ void App::cmd_new() {
     refresh_list(true);
     for (std::size_t row = 0; row < filtered_indices.size(); ++row) {
         if (document::song_id_of(entries[filtered_indices[row]]) != new_id) continue;
-        tk_.call({listbox, "see", static_cast<std::int64_t>(row)});
+        _show_row(row);
         _select_row(row);
         break;
     }

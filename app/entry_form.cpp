@@ -161,12 +161,14 @@ bool App::_form_differs_from_current_entry() {
 }
 
 void App::_reselect_current_row() {
-    tk_.call({listbox, "selection", "clear", 0, "end"});
     const auto found = std::find(filtered_indices.begin(), filtered_indices.end(), *_current_index);
-    if (found == filtered_indices.end()) return;
-    const auto row = static_cast<std::int64_t>(found - filtered_indices.begin());
-    tk_.call({listbox, "selection", "set", row});
-    tk_.call({listbox, "see", row});
+    if (found == filtered_indices.end()) {
+        _set_selected_row(std::nullopt);
+        return;
+    }
+    const auto row = static_cast<std::size_t>(found - filtered_indices.begin());
+    _set_selected_row(row);
+    _show_row(row);
 }
 
 json::Object App::collect_form() {

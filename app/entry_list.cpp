@@ -1,5 +1,6 @@
 // The entry list: rebuild of the list box and the next-id label.
 #include <algorithm>
+#include <chrono>
 
 #include "app/app.h"
 #include "document/song_id.h"
@@ -23,61 +24,13 @@ void App::_clear_list() {
     _show_rows({});
 }
 
-namespace {
-bool same_text(const tk::Obj& a, const tk::Obj& b) {
-    if (a.get() == b.get()) return true;
-    int a_length = 0;
-    int b_length = 0;
-    const char* a_text = Tcl_GetStringFromObj(a.get(), &a_length);
-    const char* b_text = Tcl_GetStringFromObj(b.get(), &b_length);
-    return std::string_view(a_text, static_cast<std::size_t>(a_length)) ==
-           std::string_view(b_text, static_cast<std::size_t>(b_length));
-}
-}  // namespace
-
-// Puts `rows` in the list box: the selection is dropped and the view returns to the top.
-// The list box measures the width of every row it is given, which for a large list costs
-// far more than the rest of a rebuild; so only the run of rows between the unchanged
-// first and last rows is replaced. A rebuild that marks a row or follows an edit then
-// hands over one row. The keyboard-active row stays where it was.
+// Puts `rows` in the list: the selection is dropped and the view returns to the top.
 void App::_show_rows(std::vector<tk::Obj> rows) {
-    const std::string active = tk_.call({listbox, "index", "active"});
-    tk_.call({listbox, "selection", "clear", 0, "end"});
-    const std::size_t common = std::min(shown_rows_.size(), rows.size());
-    std::size_t first = 0;
-    while (first < common && same_text(shown_rows_[first], rows[first])) ++first;
-    std::size_t last = 0;  // rows unchanged at the end
-    while (last < common - first &&
-           same_text(shown_rows_[shown_rows_.size() - 1 - last], rows[rows.size() - 1 - last])) {
-        ++last;
-    }
-    // Deleting the widest row makes the list box measure every row that remains. When
-    // most rows remain, the new ones go in first, so that a row that grew, as edits make
-    // them, is already the widest when the old one goes; when most go, the old ones go
-    // first and leave few to measure.
-    const std::size_t kept = first + last;
-    const auto erase_old = [&](std::size_t at) {
-        if (kept == shown_rows_.size()) return;
-        tk_.call({listbox, "delete", static_cast<std::int64_t>(at),
-                  static_cast<std::int64_t>(at + shown_rows_.size() - kept - 1)});
-    };
-    const auto insert_new = [&] {
-        if (kept == rows.size()) return;
-        std::vector<tk::Obj> words = {listbox, "insert", static_cast<std::int64_t>(first)};
-        words.insert(words.end(), rows.begin() + static_cast<std::ptrdiff_t>(first),
-                     rows.end() - static_cast<std::ptrdiff_t>(last));
-        tk_.call(words);
-    };
-    if (kept > shown_rows_.size() - kept) {
-        insert_new();
-        erase_old(first + rows.size() - kept);
-    } else {
-        erase_old(first);
-        insert_new();
-    }
-    shown_rows_ = std::move(rows);
-    tk_.call({listbox, "activate", active});
-    tk_.call({listbox, "yview", 0});
+    list_rows_ = std::move(rows);
+    selected_row_.reset();
+    list_view_.set_row_count(list_rows_.size());
+    list_view_.scroll_to(0);
+    _show_list_view();
 }
 
 void App::_entries_changed(std::optional<std::size_t> index) {
@@ -87,6 +40,30 @@ void App::_entries_changed(std::optional<std::size_t> index) {
     } else {
         list_cache_.forget_all();
         unmarked_rows_.clear();
+        search_prepared_up_to_ = 0;
+        _prepare_search_later();
+    }
+}
+
+// Each turn waits for a timer and then for idle time: events and redraws come first,
+// and "update idletasks" does not run the whole preparation at once.
+void App::_prepare_search_later() {
+    if (search_preparation_scheduled_) return;
+    search_preparation_scheduled_ = true;
+    tk_.after(0, [this] { tk_.after_idle([this] { _prepare_search_for_a_while(); }); });
+}
+
+void App::_prepare_search_for_a_while() {
+    constexpr auto TURN = std::chrono::milliseconds(4);
+    constexpr std::size_t ENTRIES_BETWEEN_CLOCK_READINGS = 256;
+    search_preparation_scheduled_ = false;
+    const auto until = std::chrono::steady_clock::now() + TURN;
+    while (search_prepared_up_to_ < entries.size()) {
+        list_cache_.prepare_search(entries, search_prepared_up_to_++);
+        if (search_prepared_up_to_ % ENTRIES_BETWEEN_CLOCK_READINGS == 0 && std::chrono::steady_clock::now() >= until) {
+            _prepare_search_later();
+            return;
+        }
     }
 }
 
@@ -124,13 +101,6 @@ void App::refresh_list(bool preserve_selection) {
 
 void App::_select_first_row_later() {
     tk_.after(100, [this] { _select_row(0); });
-}
-
-// Selects one row as a click does: the selection handling runs before this returns.
-void App::_select_row(std::size_t row) {
-    tk_.call({listbox, "selection", "clear", 0, "end"});
-    tk_.call({listbox, "selection", "set", static_cast<std::int64_t>(row)});
-    tk_.call({"event", "generate", listbox, "<<ListboxSelect>>"});
 }
 
 void App::update_next_id_label() {

@@ -64,15 +64,7 @@ void App::_build_main_area() {
     tk_.call({"pack", ".main", "-side", "top", "-fill", "both", "-expand", 1, "-padx", 8, "-pady", 4});
 
     tk_.call({"ttk::frame", ".main.list"});
-    listbox = ".main.list.box";
-    // The list keeps its selection when text is selected in a field (no export).
-    tk_.call({"listbox", listbox, "-width", 16, "-selectmode", "browse", "-activestyle", "none", "-exportselection",
-              0, "-font", _list_font(), "-yscrollcommand", tk::Obj::list({".main.list.scroll", "set"})});
-    tk_.call({"ttk::scrollbar", ".main.list.scroll", "-orient", "vertical", "-command",
-              tk::Obj::list({listbox, "yview"})});
-    tk_.call({"pack", listbox, "-side", "left", "-fill", "both", "-expand", 1});
-    tk_.call({"pack", ".main.list.scroll", "-side", "right", "-fill", "y"});
-    tk_.bind(listbox, "<<ListboxSelect>>", [this](const auto&) { on_select(); });
+    _build_list_pane(".main.list");
     tk_.call({".main", "add", ".main.list", "-weight", 1});
 
     tk_.call({"ttk::frame", ".main.right"});

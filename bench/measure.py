@@ -102,7 +102,8 @@ def fresh_read_figures():
     def median(samples, i):
         return statistics.median(s[i] for s in samples)
 
-    ratio = median(peer, 0) / median(ours, 0)
+    peer_seconds = median(peer, 0)
+    ratio = peer_seconds / median(ours, 0)
     cpu_ratio = median(peer, 1) / median(ours, 1)
     print(f"fresh read: ours {median(ours, 0):7.3f} s   python json.load {median(peer, 0):7.3f} s   "
           f"{ratio:5.1f}x faster (target 15x: {verdict(ratio >= 15)})")
@@ -110,6 +111,7 @@ def fresh_read_figures():
           f"{cpu_ratio:.1f}x")
     print(f"memory of the loaded document: {statistics.median(memory):.2f}x the file size "
           f"(target at most 1.5x: {verdict(statistics.median(memory) <= 1.5)})")
+    return peer_seconds
 
 
 def program_folder(name, data_file):
@@ -155,8 +157,12 @@ def time_until(program, folder, seen):
         process.wait()
 
 
-def startup_figures():
-    """From starting the real program to row 0 selected with the data file loaded."""
+STARTUP_SHARE_OF_PYTHON_READ = 6.5
+
+
+def startup_figures(python_read_seconds):
+    """From starting the real program, each run in a new program folder, to the rows shown
+    and row 0 selected with the data file loaded; against Python's fresh-process read."""
     empty = []
     loaded = []
     for run in range(FRESH_RUNS):
@@ -167,19 +173,18 @@ def startup_figures():
         loaded.append(time_until(program, folder, lambda line: SELECTION_LINE in line))
         shutil.rmtree(folder)
     seconds = statistics.median(t for t, _ in loaded)
-    print(f"start-up to the rows shown and row 0 selected: {seconds:.3f} s "
-          f"(target at most 0.8 s: {verdict(seconds <= 0.8)})")
+    target = python_read_seconds / STARTUP_SHARE_OF_PYTHON_READ
+    print(f"start-up to the rows shown and row 0 selected: {seconds:.3f} s, longest {max(t for t, _ in loaded):.3f} s "
+          f"(target at most python's fresh json.load / {STARTUP_SHARE_OF_PYTHON_READ} = {target:.3f} s: "
+          f"{verdict(seconds <= target)})")
     print(f"            processor time of the editor by then: {statistics.median(c for _, c in loaded):.3f} s "
           f"(the start-up and first-row timers add 0.3 s of waiting to the time above)")
     print(f"            without a data file, to \"{STARTED_LINE}\": {statistics.median(t for t, _ in empty):.3f} s "
           f"(processor {statistics.median(c for _, c in empty):.3f} s), of which 0.2 s is the start-up timer")
 
 
-KEYSTROKE_TARGETS_MS = {10000: 8, 100000: 50}
-
-
-def keystroke_figures():
-    """The editing benchmarks with the real widgets; keystrokes against their targets."""
+def widget_figures():
+    """The editing benchmarks with the real widgets, called directly in a warm editor."""
     out = os.path.join(WORK, "gui.json")
     subprocess.run([os.path.join(BUILD, "gui_bench"), "--benchmark_min_time=0.5",
                     "--benchmark_format=json", f"--benchmark_out={out}", "--benchmark_out_format=json"],
@@ -190,21 +195,49 @@ def keystroke_figures():
         name, entries = b["name"].split("/")
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
         wall, cpu = b["real_time"] * scale, b["cpu_time"] * scale
-        line = f"{name:24} {int(entries):>7} songs: {wall:8.2f} ms (processor {cpu:7.2f} ms)"
-        if name in ("BM_SearchKeystroke", "BM_FirstTitleKeystroke"):
-            target = KEYSTROKE_TARGETS_MS[int(entries)]
-            line += f"   target at most {target} ms: {verdict(wall <= target)}"
-        print(line)
+        print(f"{name:24} {int(entries):>7} songs: {wall:8.2f} ms (processor {cpu:7.2f} ms)")
+
+
+SEARCH_KEYS = ['"1"', '"2"', "BackSpace", "BackSpace"]
+SEARCH_TEXTS = ['"1"', '"12"', '"1"', '"" (all rows back)']
+SEARCH_TARGET_MS = 16
+FIRST_TITLE_TARGET_MS = 8
+TYPING_ROUNDS = 10
+
+
+def spread(samples, target):
+    median, longest = statistics.median(samples), max(samples)
+    return (f"median {median:7.2f} ms ({verdict(median <= target)}), "
+            f"max {longest:7.2f} ms ({verdict(longest <= target)})")
+
+
+def typed_keystroke_figures():
+    """Key events through the editor's event loop, each timed until the display drew it."""
+    out = os.path.join(WORK, "typed.json")
+    subprocess.run([os.path.join(BUILD, "keystroke_timing"), DATA_FILE, str(TYPING_ROUNDS), out],
+                   check=True, stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        typed = json.load(f)
+    print(f"Keystrokes as typed (key event through the event loop, redraw drawn), {TYPING_ROUNDS} rounds:")
+    for key, text, samples in zip(SEARCH_KEYS, SEARCH_TEXTS, typed["search"]):
+        print(f"  search box {key:11} -> {text:19} {spread(samples, SEARCH_TARGET_MS)}")
+    every = [ms for samples in typed["search"] for ms in samples]
+    print(f"  every search keystroke              {spread(every, SEARCH_TARGET_MS)}   "
+          f"target at most {SEARCH_TARGET_MS} ms")
+    print(f"  first title keystroke after a row   {spread(typed['first_title'], FIRST_TITLE_TARGET_MS)}   "
+          f"target at most {FIRST_TITLE_TARGET_MS} ms")
 
 
 print(f"file: {os.path.getsize(DATA_FILE) / 1e6:.1f} MB; new processes: medians of {FRESH_RUNS} runs, "
       f"warm: means of {RUNS}; "
       f"load average {os.getloadavg()[0]:.1f}")
 warm_file_figures()
-fresh_read_figures()
+python_read = fresh_read_figures()
 print()
-startup_figures()
+startup_figures(python_read)
 print()
-print("Editing with the real widgets:")
-keystroke_figures()
+typed_keystroke_figures()
+print()
+print("Editing with the real widgets, called directly:")
+widget_figures()
 print(f"load average at the end {os.getloadavg()[0]:.1f}")

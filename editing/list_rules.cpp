@@ -69,13 +69,18 @@ const json::Object& entry_object(const std::vector<json::Value>& entries, std::s
 }
 
 // Stable in both directions: a descending sort uses the reversed comparison, so that
-// equal keys keep their document order instead of being reversed.
+// equal keys keep their document order instead of being reversed. Keys already in order,
+// as a document kept in song id order gives them, are left after one look.
 template <typename Key>
 void stable_sort_by_key(std::vector<std::pair<Key, std::size_t>>& keyed, bool descending) {
+    const auto sort = [&](auto comes_before) {
+        if (!std::is_sorted(keyed.begin(), keyed.end(), comes_before))
+            std::stable_sort(keyed.begin(), keyed.end(), comes_before);
+    };
     if (descending)
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+        sort([](const auto& a, const auto& b) { return b.first < a.first; });
     else
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        sort([](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 template <typename Key>
@@ -122,14 +127,19 @@ std::vector<std::size_t> EntryListCache::filter(const std::vector<json::Value>& 
     kept.reserve(entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const json::Object& entry = entry_object(entries, index);
-        if (!key.empty()) {
-            const std::string& text =
-                match_texts_.get(entries.size(), index, [&] { return support::lower_case(match_text(entry)); });
-            if (!contains_characters(text, key)) continue;
-        }
+        if (!key.empty() && !contains_characters(lower_case_match_text(entries, index, entry), key)) continue;
         kept.push_back(index);
     }
     return kept;
+}
+
+void EntryListCache::prepare_search(const std::vector<json::Value>& entries, std::size_t index) {
+    if (entries[index].is_object()) lower_case_match_text(entries, index, entries[index].as_object());
+}
+
+const std::string& EntryListCache::lower_case_match_text(const std::vector<json::Value>& entries, std::size_t index,
+                                                         const json::Object& entry) {
+    return match_texts_.get(entries.size(), index, [&] { return support::lower_case(match_text(entry)); });
 }
 
 void EntryListCache::sort(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,

@@ -42,6 +42,9 @@ public:
     // Entry indices, in document order, whose lower-cased match text contains `key`.
     // Throws std::runtime_error when an entry is not an object.
     std::vector<std::size_t> filter(const std::vector<json::Value>& entries, std::string_view key);
+    // Works out ahead what a search needs of entry `index`, the lower-cased match text,
+    // unless it is known already; an entry that is not an object is left to the search.
+    void prepare_search(const std::vector<json::Value>& entries, std::size_t index);
 
     // Stable sort of `indices` by the mode. An unknown mode leaves them as they are.
     // Song id modes coerce every id first and throw document::SongIdError before anything
@@ -86,6 +89,8 @@ private:
         std::vector<bool> known_;
     };
 
+    const std::string& lower_case_match_text(const std::vector<json::Value>& entries, std::size_t index,
+                                             const json::Object& entry);
     void sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices, bool descending);
     void sort_by_text(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
                       PerEntry<std::string>& texts, std::string_view key, bool descending);

@@ -31,6 +31,7 @@ Obj::Obj(std::string_view utf8) {
 
 Obj::Obj(int value) : Obj(Tcl_NewIntObj(value)) {}
 Obj::Obj(std::int64_t value) : Obj(Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(value))) {}
+Obj::Obj(double value) : Obj(Tcl_NewDoubleObj(value)) {}
 
 namespace {
 std::vector<Tcl_Obj*> raw_objects(const std::vector<Obj>& objs) {

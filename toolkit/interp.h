@@ -31,6 +31,7 @@ public:
     Obj(const char* utf8) : Obj(std::string_view(utf8)) {}
     Obj(int value);
     Obj(std::int64_t value);
+    Obj(double value);
     // A Tcl list of texts, such as a file-type filter.
     static Obj list(const std::vector<Obj>& elements);
     // Takes a reference to an existing object.

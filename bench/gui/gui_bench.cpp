@@ -11,19 +11,10 @@
 
 #include "app/app.h"
 #include "bench/document_generator.h"
+#include "bench/gui/silent_dialogs.h"
 #include "document/data_file.h"
 
 namespace {
-
-struct SilentDialogs : tk::Dialogs {
-    std::string open_file(const std::string&, const std::vector<tk::FileType>&) override { return {}; }
-    std::string save_file(const std::string&, const std::string&, const std::vector<tk::FileType>&) override {
-        return {};
-    }
-    void show_error(const std::string&, const std::string&) override {}
-    bool ask_yes_no(const std::string&, const std::string&) override { return false; }
-    tk::Answer ask_yes_no_cancel(const std::string&, const std::string&) override { return tk::Answer::cancel; }
-};
 
 // One editor per document size, with the document loaded and row 0 current.
 class Editor {
@@ -56,11 +47,7 @@ Editor& editor_for(std::size_t entries) {
     return *e;
 }
 
-void select_row(App& app, int row) {
-    app.toolkit().call({app.listbox, "selection", "clear", 0, "end"});
-    app.toolkit().call({app.listbox, "selection", "set", row});
-    app.toolkit().call({"event", "generate", app.listbox, "<<ListboxSelect>>"});
-}
+void select_row(App& app, int row) { app._select_row(static_cast<std::size_t>(row)); }
 
 // The list box measures and draws its rows when the event loop is idle: that work is
 // part of what a keystroke costs.

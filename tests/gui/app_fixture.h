@@ -128,7 +128,13 @@ protected:
         for (const std::string& m : log_messages()) n += m.rfind(prefix, 0) == 0;
         return n;
     }
-    std::vector<std::string> rows() { return app->toolkit().call_list({app->listbox, "get", 0, "end"}); }
+    // The rows of the whole list; the list box holds only those in view.
+    std::vector<std::string> rows() { return app->_list_rows(); }
+    // The selected row of the whole list in decimal, or the empty text when none is.
+    std::string selected_row() {
+        const std::optional<std::size_t> row = app->_selected_row();
+        return row ? std::to_string(*row) : std::string();
+    }
     std::string widget_text(const std::string& widget) {
         return app->toolkit().call({widget, "cget", "-text"});
     }

@@ -184,7 +184,7 @@ TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     EXPECT_EQ(messages[messages.size() - 2], "[STATUS] 保存しました");
     EXPECT_TRUE(starts_with(messages[messages.size() - 3], "[INFO] backup created: " + (dir / "music_data_backup_").string()));
     settle();
-    EXPECT_EQ(app->toolkit().call({app->listbox, "curselection"}), "0");
+    EXPECT_EQ(selected_row(), "0");
 }
 
 TEST_F(DocumentTest, SaveWithAnInvalidFieldShowsWhyAndWritesNothingUntilCorrected) {

@@ -39,7 +39,7 @@ TEST_F(EntryCommandsTest, NewTwiceCommitsTheFormIntoTheFirstNewEntry) {
     EXPECT_EQ(id_at(1), 42);
     EXPECT_EQ(id_at(2), 43);
     EXPECT_EQ(app->entries[1].as_object().find("volume")->as_int64(), 90);
-    EXPECT_EQ(app->toolkit().call({app->listbox, "curselection"}), "2");
+    EXPECT_EQ(selected_row(), "2");
     EXPECT_EQ(rows()[1], "42   ●");
     EXPECT_EQ(rows()[2], "43  ");  // the mark shows from the next rebuild on
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 44");

@@ -24,7 +24,7 @@ protected:
     static std::string editing_text(const json::Value& v) {
         return v.is_string() ? std::string(v.as_string()) : v.is_int64() ? std::to_string(v.as_int64()) : "<other>";
     }
-    std::string selection() { return app->toolkit().call({app->listbox, "curselection"}); }
+    std::string selection() { return selected_row(); }
     std::string style_of(const std::string& field) { return app->toolkit().call({field, "cget", "-style"}); }
     std::filesystem::path data;
 };

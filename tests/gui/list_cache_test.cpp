@@ -62,19 +62,26 @@ TEST_F(ListCacheTest, ALoadReplacesEverythingTheListKept) {
     EXPECT_EQ(rows_found_by("new"), std::vector<std::string>{"1  new"});
 }
 
-// Only the rows that changed are handed to the list box; what it shows must still be
-// exactly the rebuilt rows, and the keyboard-active row stays where it was.
-TEST_F(ListCacheTest, ARebuildReplacesOnlyWhatChangedAndKeepsTheActiveRow) {
+// A rebuild hands the list box only the rows in view: the whole list must still be
+// exactly the rebuilt rows, and the keys move on from the row last selected.
+TEST_F(ListCacheTest, ARebuildKeepsTheRowsExactAndTheKeysWhereTheyWere) {
     start();
     open({full_song(1, "a"), full_song(2, "b"), full_song(3, "c"), full_song(4, "d")});
-    app->toolkit().call({app->listbox, "activate", 2});
-    type_into(app->e_title, "x");  // marks the first row
-    EXPECT_EQ(rows(), (std::vector<std::string>{"1  a ●", "2  b", "3  c", "4  d"}));
-    EXPECT_EQ(app->toolkit().call({app->listbox, "index", "active"}), "2");
-    EXPECT_EQ(rows_found_by("c"), std::vector<std::string>{"3  c"});
-    EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"1  ax ●", "2  b", "3  c", "4  d"}));
+    tk::Interp& tk = app->toolkit();
+    tk.call({"focus", "-force", app->listbox});
+    tk.call({"update"});
+    tk.call({"event", "generate", app->listbox, "<Key-Down>"});
+    tk.call({"event", "generate", app->listbox, "<Key-Down>"});
+    ASSERT_EQ(selected_row(), "2");
+    type_into(app->e_title, "x");  // marks the third row
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1  a", "2  b", "3  c ●", "4  d"}));
+    EXPECT_EQ(selected_row(), "");
+    tk.call({"event", "generate", app->listbox, "<Key-Down>"});
+    EXPECT_EQ(selected_row(), "3");
+    EXPECT_EQ(rows_found_by("c"), std::vector<std::string>{"3  cx ●"});
+    EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"1  a", "2  b", "3  cx ●", "4  d"}));
     app->_dirty_flags.clear();
-    app->refresh_list(true);  // the mark goes from the first row
-    EXPECT_EQ(rows(), (std::vector<std::string>{"1  ax", "2  b", "3  c", "4  d"}));
-    EXPECT_EQ(app->toolkit().call({app->listbox, "index", "active"}), "0");  // as far as the one-row list let it stay
+    app->refresh_list(true);  // the mark goes from the third row
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1  a", "2  b", "3  cx", "4  d"}));
+    EXPECT_EQ(tk.call_list({app->listbox, "get", 0, "end"}), rows());
 }

@@ -223,6 +223,18 @@ TEST(EntryListCache, SeesAddedEntriesAndForgetsAllWhenEntriesMove) {
     EXPECT_EQ(cache.song_id(entries, 0), 2);
 }
 
+// What is prepared ahead of a search is what the search uses.
+TEST(EntryListCache, PreparedSearchTextsServeTheSearch) {
+    std::vector<json::Value> entries = {entry({{"song_id", 1}, {"title", "Old"}}), json::Value(5)};
+    editing::EntryListCache cache;
+    cache.prepare_search(entries, 0);
+    cache.prepare_search(entries, 1);  // not an object: left to the search, which fails on it
+    EXPECT_THROW(cache.filter(entries, "old"), std::runtime_error);
+    entries[1] = entry({{"song_id", 2}, {"title", "older"}});
+    entries[0].as_object().set("title", "new");  // not told: the prepared text stands
+    EXPECT_EQ(cache.filter(entries, "old"), (Indices{0, 1}));
+}
+
 // A fact that cannot be worked out is not kept: asking again looks at the entry again.
 TEST(EntryListCache, FailuresAreNotKept) {
     std::vector<json::Value> entries = {entry({{"song_id", "abc"}}), json::Value(5)};

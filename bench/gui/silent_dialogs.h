@@ -1,0 +1,16 @@
+#pragma once
+// Modal dialogs that the benchmarks answer at once: nothing chosen, no, cancel.
+#include <string>
+#include <vector>
+
+#include "toolkit/dialogs.h"
+
+struct SilentDialogs : tk::Dialogs {
+    std::string open_file(const std::string&, const std::vector<tk::FileType>&) override { return {}; }
+    std::string save_file(const std::string&, const std::string&, const std::vector<tk::FileType>&) override {
+        return {};
+    }
+    void show_error(const std::string&, const std::string&) override {}
+    bool ask_yes_no(const std::string&, const std::string&) override { return false; }
+    tk::Answer ask_yes_no_cancel(const std::string&, const std::string&) override { return tk::Answer::cancel; }
+};
