@@ -17,8 +17,9 @@ void App::cmd_new() {
     _document_changed = true;
     _entries_changed(entries.size() - 1);
     refresh_list(true);
+    // The rebuild has just worked out every row's song id.
     for (std::size_t row = 0; row < filtered_indices.size(); ++row) {
-        if (document::song_id_of(entries[filtered_indices[row]]) != new_id) continue;
+        if (list_cache_.song_id(entries, filtered_indices[row]) != new_id) continue;
         _show_row(row);
         _select_row(row);
         break;
