@@ -165,13 +165,18 @@ std::string EntryListCache::row_text(const std::vector<json::Value>& entries, st
 // Ids that all fit in 64 bits, as nearly always, are sorted as plain integers.
 void EntryListCache::sort_by_song_id(const std::vector<json::Value>& entries, std::vector<std::size_t>& indices,
                                      bool descending) {
-    bool all_fit = true;
-    for (const std::size_t index : indices) all_fit = all_fit && song_id(entries, index).fits_int64();
-    if (all_fit) {
-        sort_by_key(indices, descending, [&](std::size_t index) { return song_id(entries, index).as_int64(); });
-    } else {
-        sort_by_key(indices, descending, [&](std::size_t index) { return song_id(entries, index); });
+    std::vector<std::pair<std::int64_t, std::size_t>> keyed;
+    keyed.reserve(indices.size());
+    for (const std::size_t index : indices) {
+        const document::SongId& id = song_id(entries, index);
+        if (!id.fits_int64()) {
+            sort_by_key(indices, descending, [&](std::size_t i) { return song_id(entries, i); });
+            return;
+        }
+        keyed.emplace_back(id.as_int64(), index);
     }
+    stable_sort_by_key(keyed, descending);
+    write_back(keyed, indices);
 }
 
 // Texts compare by their UTF-8 bytes as unsigned values, which is code point order. The
