@@ -12,7 +12,7 @@ void backup_json(const std::filesystem::path& path) {
         const std::filesystem::path backup =
             path.parent_path() / ("music_data_backup_" + platform::local_time_text("%Y%m%d_%H%M%S") + ".json");
         platform::copy_file_keeping_times(path, backup);
-        support::log("[INFO] backup created: " + platform::utf8_from_path(backup));
+        support::log("[INFO] backup created: " + platform::display_path(backup));
     } catch (const std::exception& error) {
         support::log(std::string("[ERROR] backup failed: ") + error.what());
     } catch (...) {

@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """The packaged editor under wine, driven like a user would.
 
-Usage: package_test.py PACKAGE_DIR SCREENSHOT
-Runs inside a wine session on an X display (tests/windows/run_tests.sh). A copy of the
-package goes into a folder with a Japanese name, with a settings file that remembers a
-data file in another Japanese folder. The editor must load that file at start-up, take a
-BMS chart dragged from a Linux program (Tk with tkdnd, whose X drag wine hands on as an
-OLE drop), take an edit of the first song's title typed into the form, save it with
-Ctrl+S, and close with Alt+F4 and exit status 0. Then the data file holds the chart's
-values and the edit with CR LF line ends, the backup holds the old bytes with the old
-modification time, and nothing else was left in the folder. Prints one line per check and
-exits 1 when any failed.
+Usage: package_test.py PACKAGE_DIR SCREENSHOT_DIR
+Runs inside a wine session on an X display (tests/windows/run_tests.sh), in the locale
+that wine is to show (scripts/test-windows: ja_JP.UTF-8). A copy of the package goes into
+a folder with a Japanese name, with a settings file that remembers a data file in another
+Japanese folder, written with "/" as Tk's dialogs give paths. The editor must load that
+file at start-up, draw the drop zone's note, show the open-file dialog and close it on
+Escape, take a BMS chart dragged from a Linux program (Tk with tkdnd, whose X drag wine
+hands on as an OLE drop), show its log in Notepad (wine has no program for .log files),
+take an edit of the first song's title typed into the form, save it with Ctrl+S, ask
+about an edit made after that on Alt+F4 and, answered "No", close with exit status 0.
+Then the data file holds the chart's values and the saved edit with CR LF line ends, the
+backup holds the old bytes with the old modification time, nothing else was left in the
+folder, and every path in the log has backslashes only. Screenshots of the main window,
+the file dialog and the question go into SCREENSHOT_DIR; their paths are printed. Prints
+one line per check and exits 1 when any failed.
 """
+import base64
 import json
 import os
 import re
@@ -40,11 +46,21 @@ bind .source <<DragInitCmd>> [list list copy DND_Files [list [lindex $argv 0]]]
 """
 START_TIMEOUT = 120
 STEP_TIMEOUT = 60
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# The editor's texts that the dialogs show.
+OPEN_DIALOG_TITLE = "music_data.json を選択"
+# The log button, from the window's bottom-right corner.
+OPEN_LOG_BUTTON_FROM_CORNER = (50, 16)
 
 
 def windows_path(unix_path):
     """The path as the program sees it: wine maps / to drive Z:."""
     return "Z:" + unix_path.replace("/", "\\")
+
+
+def dialog_path(unix_path):
+    """The same path as Tk's file dialogs give it, with forward slashes."""
+    return "Z:" + unix_path
 
 
 def wait_for(what, timeout):
@@ -68,9 +84,75 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
 
 
-def window_origin(window):
+def window_geometry(window):
+    """X, Y, WIDTH and HEIGHT of a window."""
     geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
-    return int(geometry["X"]), int(geometry["Y"])
+    return int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+
+
+def find_window(name, timeout=STEP_TIMEOUT):
+    """The first window whose name contains `name`, once one is shown; None if none comes."""
+    found = []
+
+    def search():
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], capture_output=True, text=True)
+        found[:] = result.stdout.split()
+        return bool(found)
+
+    return found[0] if wait_for(search, timeout) else None
+
+
+def screenshot(path):
+    """The whole screen, dialogs and all, as a PNG file; prints its path."""
+    subprocess.run(["import", "-window", "root", path], check=False)
+    print(f"screenshot: {os.path.abspath(path)}")
+
+
+def rgb_pixels(image_args):
+    """Width, height and the RGB bytes of an image that ImageMagick reads from `image_args`."""
+    size = subprocess.run(["convert", *image_args, "-format", "%w %h", "info:"], check=True, capture_output=True,
+                          text=True).stdout.split()
+    data = subprocess.run(["convert", *image_args, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    return int(size[0]), int(size[1]), data
+
+
+def note_pictures():
+    """The pictures of the note that the toolkit may show (toolkit/symbol_pictures.cpp), as PNG bytes."""
+    with open(os.path.join(ROOT, "toolkit", "symbol_pictures.cpp"), encoding="utf-8") as f:
+        source = f.read()
+    pictures = re.findall(r"\{U'\\U0001F3B5', \d+,((?:\s*\"[A-Za-z0-9+/=]+\")+)\}", source)
+    return [base64.b64decode("".join(re.findall(r'"([^"]+)"', p))) for p in pictures]
+
+
+def find_picture(screen, area, picture_png, background="#f0f0f0", tolerance=40):
+    """Where in `area` (X, Y, WIDTH, HEIGHT) of the screenshot `screen` the picture appears
+    as it looks laid on the background: its dark pixels, the note, each within
+    `tolerance` per colour channel. None when nowhere."""
+    work = tempfile.mkdtemp(prefix="note-")
+    try:
+        picture = os.path.join(work, "picture.png")
+        with open(picture, "wb") as f:
+            f.write(picture_png)
+        width, height, expected = rgb_pixels([picture, "-background", background, "-flatten"])
+        x0, y0, area_width, area_height = area
+        shown_width, shown_height, shown = rgb_pixels([screen, "-crop", f"{area_width}x{area_height}+{x0}+{y0}",
+                                                       "+repage"])
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    dark = [(x, y, expected[3 * (y * width + x):3 * (y * width + x) + 3])
+            for y in range(height) for x in range(width) if expected[3 * (y * width + x)] < 128]
+    if not dark:
+        return None
+
+    def matches(left, top, x, y, colour):
+        at = 3 * ((top + y) * shown_width + left + x)
+        return all(abs(shown[at + c] - colour[c]) <= tolerance for c in range(3))
+
+    for top in range(shown_height - height + 1):
+        for left in range(shown_width - width + 1):
+            if all(matches(left, top, x, y, colour) for x, y, colour in dark):
+                return x0 + left, y0 + top
+    return None
 
 
 def drag_file(work, path, to):
@@ -107,7 +189,8 @@ class Checks:
 
 
 def main():
-    package, screenshot = sys.argv[1], sys.argv[2]
+    package, screenshots = sys.argv[1], sys.argv[2]
+    os.makedirs(screenshots, exist_ok=True)
     checks = Checks()
     work = tempfile.mkdtemp(prefix="package-test-")
     editor = None
@@ -125,7 +208,7 @@ def main():
         with open(chart, "wb") as f:
             f.write("".join(f"#{key} {value}\r\n" for key, value in CHART_HEADER.items()).encode("shift_jis"))
         with open(os.path.join(program_dir, "config.json"), "w", encoding="utf-8") as f:
-            json.dump({"last_json": windows_path(data_file)}, f, ensure_ascii=False)
+            json.dump({"last_json": dialog_path(data_file)}, f, ensure_ascii=False)
 
         editor = subprocess.Popen([WINE, os.path.join(program_dir, "music-data-editor.exe")], cwd=work,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -135,14 +218,42 @@ def main():
         checks.check("the remembered data file is loaded at start-up",
                      "[STATUS] 読み込み完了" in log_text(program_dir), log_text(program_dir))
         time.sleep(1)  # the deferred first-row selection fills the form
-        subprocess.run(["import", "-window", "root", screenshot], check=False)
-
         window = xdotool("search", "--name", "ぽるてりか").split()[0]
-        x, y = window_origin(window)
+        x, y, width, height = window_geometry(window)
+        main_window = os.path.join(screenshots, "main-window.png")
+        screenshot(main_window)
+        checks.check("the drop zone shows the note",
+                     any(find_picture(main_window, (x, y, width, height), p) for p in note_pictures()))
+
+        # Tab walks from the sort box and the search field to the Open button.
+        xdotool("windowfocus", "--sync", window)
+        for _ in range(3):
+            xdotool("key", "Tab")
+            time.sleep(0.2)
+        xdotool("key", "space")
+        dialog = find_window(OPEN_DIALOG_TITLE)
+        if checks.check("the Open button shows the open-file dialog", dialog is not None):
+            time.sleep(2)  # the dialog lists the folder
+            screenshot(os.path.join(screenshots, "file-dialog.png"))
+            xdotool("windowfocus", "--sync", dialog)
+            xdotool("key", "Escape")
+            checks.check("Escape closes the open-file dialog",
+                         wait_for(lambda: find_window(OPEN_DIALOG_TITLE, 0) is None, STEP_TIMEOUT))
+
         drag_file(work, chart, (x + HINT_LABEL_POINT[0], y + HINT_LABEL_POINT[1]))
         checks.check("a chart dropped on the hint label fills the form",
                      "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました" in log_text(program_dir),
                      log_text(program_dir))
+
+        xdotool("mousemove", str(x + width - OPEN_LOG_BUTTON_FROM_CORNER[0]),
+                str(y + height - OPEN_LOG_BUTTON_FROM_CORNER[1]), "click", "1")
+        notepad = find_window("app.log")
+        checks.check("\"ログを開く\" shows the log in Notepad", notepad is not None and
+                     "open log failed" not in log_text(program_dir), log_text(program_dir))
+        if notepad:
+            xdotool("windowfocus", "--sync", notepad)
+            xdotool("key", "alt+F4")
+            wait_for(lambda: find_window("app.log", 0) is None, STEP_TIMEOUT)
 
         xdotool("windowfocus", "--sync", window)
         # Keyboard focus walks through the sort box, the search field, the Open button,
@@ -156,12 +267,20 @@ def main():
         xdotool("key", "ctrl+s")
         saved = wait_for(lambda: "[INFO] saved: " in log_text(program_dir), STEP_TIMEOUT)
         checks.check("Ctrl+S saves", saved, log_text(program_dir))
+        xdotool("type", "--delay", "50", "!")
+        time.sleep(0.5)
         xdotool("key", "alt+F4")
+        question = find_window("確認")
+        if checks.check("Alt+F4 after an edit asks whether to save it", question is not None):
+            time.sleep(1)
+            screenshot(os.path.join(screenshots, "question-dialog.png"))
+            xdotool("windowfocus", "--sync", question)
+            xdotool("key", "n")
         try:
             status = editor.wait(STEP_TIMEOUT)
         except subprocess.TimeoutExpired:
             status = None
-        checks.check("Alt+F4 closes the editor with exit status 0", status == 0, f"status {status}")
+        checks.check("answered \"No\", the editor closes with exit status 0", status == 0, f"status {status}")
 
         with open(data_file, "rb") as f:
             new_bytes = f.read()
@@ -189,11 +308,14 @@ def main():
             checks.check("the log names the backup in its Japanese folder",
                          f"[INFO] backup created: {windows_path(backup)}" in log_text(program_dir),
                          log_text(program_dir))
+        paths = [line[line.index("Z:"):] for line in log_text(program_dir).splitlines() if "Z:" in line]
+        checks.check("every path in the log has backslashes only", paths and not any("/" in p for p in paths),
+                     str(paths))
 
         with open(os.path.join(program_dir, "config.json"), "rb") as f:
             config = f.read()
         checks.check("the settings file is written with CR LF and the Japanese path as UTF-8",
-                     config == ("{\r\n  \"last_json\": " + json.dumps(windows_path(data_file), ensure_ascii=False) +
+                     config == ("{\r\n  \"last_json\": " + json.dumps(dialog_path(data_file), ensure_ascii=False) +
                                 "\r\n}").encode("utf-8"), repr(config))
         with open(os.path.join(program_dir, "app.log"), "rb") as f:
             log = f.read()
