@@ -14,12 +14,13 @@ and measures it from the outside only, so that it measures any version of the ed
   row 0 100 ms after it filled the list).
 - Search keystrokes: "1", "2", BackSpace, BackSpace typed into the search field as X key
   events (XTEST, as xdotool sends them), each timed from the moment the X server has the
-  key until the screen shows its result. The list below its first two rows and the search
-  field are read from the screen every few milliseconds; the time is that of the last
-  change before both have changed and then stayed still for QUIET seconds. The first rows
-  are left out because the selection of row 0, 100 ms after each rebuild of the list, is
-  not part of the search's result. The songs' ids, from 2000 up, and titles and artists
-  without digits make each of the four keystrokes change the rows below them.
+  key until the screen shows its result. The list below its first two rows is read from
+  the screen every few milliseconds; the time is that of the last change before it has
+  changed and then stayed still for QUIET seconds. The first rows are left out because
+  the selection of row 0, 100 ms after each rebuild of the list, is not part of the
+  search's result, and the search field because its cursor blinks. The songs' ids, from
+  2000 up, and titles and artists without digits make each of the four keystrokes change
+  the rows below the first two.
 
 Prints, for each size, the medians with the smallest and largest value of the runs, the
 Windows figure beside the Linux one.
@@ -39,15 +40,12 @@ SIZES = [int(size) for size in sys.argv[5:]]
 WINE = os.environ["WINE"]
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SELECTION_LINE = "on_select 呼ばれた"
-WINDOW_NAME = "ぽるてりか"
 KEYS = ["1", "2", "BackSpace", "BackSpace"]
 QUIET = 1.0
 GIVE_UP_SECONDS = 180
-# Parts of the main window, as offsets from its top-left corner (the same on Linux and
-# under wine, within a few pixels): the search field, and the list without its first two
-# rows and without the scroll bar.
-SEARCH_FIELD = (260, 4, 200, 22)  # x, y, width, height
-LIST_BELOW_FIRST_ROWS = (20, 110, 300, 480)
+# The list without its first two rows and without the scroll bar: x, y, width and height
+# from the main window's top-left corner, on Linux and under wine.
+LIST_BELOW_FIRST_ROWS = (12, 122, 280, 560)
 
 TITLE_WORDS = ["夜明けの", "桜色", "ネオン", "銀河", "最終", "真夏の", "幻想", "電光"]
 TITLE_NOUNS = ["メロディ", "シグナル", "ダンサー", "交響曲", "ストーム", "ドリーム", "花火", "迷宮"]
@@ -132,11 +130,18 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
 
 
-def editor_window():
-    """Position and size of the editor's main window (x, y, width, height)."""
-    window = xdotool("search", "--onlyvisible", "--name", WINDOW_NAME).split()[0]
-    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
-    return window, (int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"]))
+def editor_window(root):
+    """The editor's main window and its position and size (x, y, width, height): the
+    largest visible window on the display (which runs nothing else) but the root."""
+    found = []
+    for window in xdotool("search", "--onlyvisible", "--maxdepth", "1", "--name", "").split():
+        if int(window) == root:
+            continue
+        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
+        area = int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        found.append((area[2] * area[3], window, area))
+    _, window, area = max(found)
+    return window, area
 
 
 def offset(window_area, part):
@@ -170,21 +175,20 @@ def wait_for_line(process, text):
     raise RuntimeError("the editor ended before it selected row 0")
 
 
-def time_keystroke(display, key, areas):
-    """Seconds from sending `key` until every area has changed and then kept still for QUIET."""
-    before = [display.grab(area) for area in areas]
-    last = list(before)
+def time_keystroke(display, key, area):
+    """Seconds from sending `key` until the area has changed and then kept still for QUIET."""
+    before = display.grab(area)
+    last = before
     display.key(key)
     sent = time.perf_counter()
     changed_at = None
     while True:
-        now_images = [display.grab(area) for area in areas]
+        image = display.grab(area)
         now = time.perf_counter()
-        if now_images != last:
-            last = now_images
+        if image != last:
+            last = image
             changed_at = now
-        all_changed = all(image != old for image, old in zip(last, before))
-        if all_changed and now - changed_at >= QUIET:
+        if last != before and now - changed_at >= QUIET:
             return changed_at - sent
         if now - sent > GIVE_UP_SECONDS:
             raise RuntimeError(f"the screen did not show the keystroke {key} within {GIVE_UP_SECONDS} s")
@@ -204,13 +208,13 @@ def run_once(display, name, windows, data_file):
         # The rest of standard output is not needed, but must not fill the pipe.
         threading.Thread(target=lambda: process.stdout.read(), daemon=True).start()
         time.sleep(1)
-        window, area = editor_window()
+        window, area = editor_window(display.root)
         xdotool("windowfocus", "--sync", window)
         for _ in range(2):  # the sort box, then the search field
             display.key("Tab")
             time.sleep(0.3)
-        areas = [offset(area, SEARCH_FIELD), offset(area, LIST_BELOW_FIRST_ROWS)]
-        keystrokes = [time_keystroke(display, key, areas) for key in KEYS]
+        rows = offset(area, LIST_BELOW_FIRST_ROWS)
+        keystrokes = [time_keystroke(display, key, rows) for key in KEYS]
         return startup, keystrokes
     finally:
         watchdog.cancel()

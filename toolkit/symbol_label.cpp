@@ -1,6 +1,7 @@
 // Label texts with a leading symbol, shown as a picture where the toolkit cannot draw it.
 #include "toolkit/symbol_label.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -47,30 +48,39 @@ void set_label_text(Interp& tk, const std::string& label, std::string_view text)
     }
 }
 
-// The glyph of a symbol is about as tall as the font's ascent, so the picture is chosen
-// by that. With an image, Tk reads a label's -width and -height in pixels: the
-// characters and lines are turned into pixels as Tk measures them for text (the width
-// of "0" and the line height of the font), once, while the label shows no picture yet.
+// The glyph of a symbol reaches from the top of the font's letters to below its baseline,
+// so the picture is chosen by the ascent and half the descent. With an image, Tk reads a
+// label's -width and -height in pixels: the characters and lines are turned into pixels
+// as Tk measures them for text (the width of "0" and the line height of the font), once,
+// while the label shows no picture yet, and widened where the picture and the longest
+// line of the rest would not fit.
 void show_text_with_symbol_picture(Interp& tk, const std::string& label, std::string_view text) {
     const std::optional<char32_t> symbol = leading_symbol(text);
     const std::string font = tk.call({label, "cget", "-font"});
-    const SymbolPicture* picture =
-        symbol ? nearest_picture(*symbol, integer(tk.call({"font", "metrics", font, "-ascent"}))) : nullptr;
+    const int glyph_height = integer(tk.call({"font", "metrics", font, "-ascent"})) +
+                             integer(tk.call({"font", "metrics", font, "-descent"})) / 2;
+    const SymbolPicture* picture = symbol ? nearest_picture(*symbol, glyph_height) : nullptr;
     if (!picture) {
         tk.call({label, "configure", "-text", text});
         return;
-    }
-    if (tk.call({label, "cget", "-image"}).empty()) {
-        const int width = integer(tk.call({label, "cget", "-width"}));
-        const int height = integer(tk.call({label, "cget", "-height"}));
-        const int char_width = integer(tk.call({"font", "measure", font, "0"}));
-        const int line_height = integer(tk.call({"font", "metrics", font, "-linespace"}));
-        tk.call({label, "configure", "-width", width * char_width, "-height", height * line_height});
     }
     const std::string image = "symbol_picture_" + std::to_string(static_cast<std::uint32_t>(picture->symbol)) + "_" +
                               std::to_string(picture->height);
     tk.call({"image", "create", "photo", image, "-format", "png", "-data", picture->png_base64});
     const std::string_view rest = text.size() > 5 ? text.substr(5) : std::string_view();
+    if (tk.call({label, "cget", "-image"}).empty()) {
+        const int width = integer(tk.call({label, "cget", "-width"}));
+        const int height = integer(tk.call({label, "cget", "-height"}));
+        const int char_width = integer(tk.call({"font", "measure", font, "0"}));
+        const int line_height = integer(tk.call({"font", "metrics", font, "-linespace"}));
+        int widest_line = 0;
+        for (const std::string& line : tk.split_list(tk.call({"split", rest, "\n"}))) {
+            widest_line = std::max(widest_line, integer(tk.call({"font", "measure", font, line})));
+        }
+        const int needed = integer(tk.call({"image", "width", image})) + widest_line;
+        tk.call({label, "configure", "-width", width > 0 ? std::max(width * char_width, needed) : 0, "-height",
+                 height * line_height});
+    }
     tk.call({label, "configure", "-image", image, "-compound", "left", "-text", rest});
 }
 

@@ -20,7 +20,7 @@ void set_label_text(Interp& tk, const std::string& label, std::string_view text)
 // Shows a text that begins with a character above U+FFFF and a space as a picture of
 // that character (toolkit/symbol_pictures.h) left of the rest of the text, the picture's
 // height suiting the label's font; the label keeps the size in pixels that its
-// characters and lines give. A text without such a beginning, or with a character that
+// characters and lines give, or is as wide as the picture and the rest need. A text without such a beginning, or with a character that
 // has no picture, is set as it is.
 void show_text_with_symbol_picture(Interp& tk, const std::string& label, std::string_view text);
 

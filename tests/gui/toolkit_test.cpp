@@ -133,13 +133,20 @@ TEST(Toolkit, LeadingSymbolIsShownAsAPictureBesideTheRestOfTheText) {
     ASSERT_NE(image, "");
     EXPECT_EQ(tk.call({"image", "type", image}), "photo");
     const int picture_height = std::stoi(tk.call({"image", "height", image}));
-    const int ascent = std::stoi(tk.call({"font", "metrics", tk.call({".picture", "cget", "-font"}), "-ascent"}));
-    EXPECT_LE(std::abs(picture_height - ascent), 3) << picture_height << " beside an ascent of " << ascent;
+    const std::string font = tk.call({".picture", "cget", "-font"});
+    const int ascent = std::stoi(tk.call({"font", "metrics", font, "-ascent"}));
+    EXPECT_LE(std::abs(picture_height - ascent), 4) << picture_height << " beside an ascent of " << ascent;
     EXPECT_EQ(tk.call({"winfo", "reqwidth", ".picture"}), tk.call({"winfo", "reqwidth", ".text"}));
     EXPECT_EQ(tk.call({"winfo", "reqheight", ".picture"}), tk.call({"winfo", "reqheight", ".text"}));
     // Set again, the size stays.
     tk::show_text_with_symbol_picture(tk, ".picture", "🎵 " + rest);
     EXPECT_EQ(tk.call({"winfo", "reqwidth", ".picture"}), tk.call({"winfo", "reqwidth", ".text"}));
+    // Too narrow for the picture and the rest, the label is widened to hold them.
+    tk.call({"label", ".narrow", "-width", 5, "-height", 2});
+    tk::show_text_with_symbol_picture(tk, ".narrow", "🎵 " + rest);
+    const int needed = std::stoi(tk.call({"image", "width", image})) +
+                       std::stoi(tk.call({"font", "measure", font, "（またはクリック）"}));
+    EXPECT_GE(std::stoi(tk.call({"winfo", "reqwidth", ".narrow"})), needed);
 
     const std::string unchanged[] = {"no symbol", "🎶 no picture of this one", "a 🎵 inside", "🎵x"};
     for (const std::string& text : unchanged) {

@@ -6,11 +6,11 @@ Runs inside a wine session on an X display (tests/windows/run_tests.sh), in the 
 that wine is to show (scripts/test-windows: ja_JP.UTF-8). A copy of the package goes into
 a folder with a Japanese name, with a settings file that remembers a data file in another
 Japanese folder, written with "/" as Tk's dialogs give paths. The editor must load that
-file at start-up, draw the drop zone's note, show the open-file dialog and close it on
-Escape, take a BMS chart dragged from a Linux program (Tk with tkdnd, whose X drag wine
-hands on as an OLE drop), show its log in Notepad (wine has no program for .log files),
-take an edit of the first song's title typed into the form, save it with Ctrl+S, ask
-about an edit made after that on Alt+F4 and, answered "No", close with exit status 0.
+file at start-up, draw the drop zone's note, take a BMS chart dragged from a Linux program
+(Tk with tkdnd, whose X drag wine hands on as an OLE drop), take an edit of the first
+song's title typed into the form, save it with Ctrl+S, show the open-file dialog and
+close it on Escape, show its log in Notepad (wine has no program for .log files), and ask
+about an edit made after the save on Alt+F4 and, answered "No", close with exit status 0.
 Then the data file holds the chart's values and the saved edit with CR LF line ends, the
 backup holds the old bytes with the old modification time, nothing else was left in the
 folder, and every path in the log has backslashes only. Screenshots of the main window,
@@ -31,9 +31,11 @@ WINE = os.environ["WINE"]
 OLD_TIME = 1700000000  # the data file's modification time before the save
 TYPED = " (wine)"
 CHART_HEADER = {"TITLE": "ドロップ曲", "GENRE": "ジャンル", "ARTIST": "作者"}
-# Where the hint label lies in the editor's window (its top-left corner), with the
-# layout's 1200x720 and wine's fonts; the label takes dropped .bms files.
-HINT_LABEL_POINT = (430, 499)
+# Points in the editor's window (from its top-left corner), with the layout's 1200x720
+# and wine's fonts in the Japanese locale: the hint label, which takes dropped .bms
+# files, and the title field.
+HINT_LABEL_POINT = (430, 563)
+TITLE_FIELD_POINT = (550, 96)
 # A Linux window that drags one file with tkdnd once the pointer pulls it.
 DRAG_SOURCE_SCRIPT = """
 package require tkdnd
@@ -49,8 +51,10 @@ STEP_TIMEOUT = 60
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # The editor's texts that the dialogs show.
 OPEN_DIALOG_TITLE = "music_data.json を選択"
-# The log button, from the window's bottom-right corner.
-OPEN_LOG_BUTTON_FROM_CORNER = (50, 16)
+# The Open button, from the window's top-right corner, and the log button, from its
+# bottom-right corner.
+OPEN_BUTTON_FROM_TOP_RIGHT = (49, 37)
+OPEN_LOG_BUTTON_FROM_CORNER = (46, 14)
 
 
 def windows_path(unix_path):
@@ -102,6 +106,10 @@ def find_window(name, timeout=STEP_TIMEOUT):
     return found[0] if wait_for(search, timeout) else None
 
 
+def click(x, y):
+    xdotool("mousemove", str(x), str(y), "click", "1")
+
+
 def screenshot(path):
     """The whole screen, dialogs and all, as a PNG file; prints its path."""
     subprocess.run(["import", "-window", "root", path], check=False)
@@ -124,10 +132,11 @@ def note_pictures():
     return [base64.b64decode("".join(re.findall(r'"([^"]+)"', p))) for p in pictures]
 
 
-def find_picture(screen, area, picture_png, background="#f0f0f0", tolerance=40):
-    """Where in `area` (X, Y, WIDTH, HEIGHT) of the screenshot `screen` the picture appears
-    as it looks laid on the background: its dark pixels, the note, each within
-    `tolerance` per colour channel. None when nowhere."""
+def find_picture(screen, area, picture_png, background="#f0f0f0"):
+    """Where in `area` (X, Y, WIDTH, HEIGHT) of the screenshot `screen` the picture appears:
+    every pixel that is nearly black in the picture laid on the background is dark there,
+    and every pixel that is nearly the background is light (the edges between, blended
+    as the toolkit does it, are not compared). None when nowhere."""
     work = tempfile.mkdtemp(prefix="note-")
     try:
         picture = os.path.join(work, "picture.png")
@@ -139,18 +148,19 @@ def find_picture(screen, area, picture_png, background="#f0f0f0", tolerance=40):
                                                        "+repage"])
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    dark = [(x, y, expected[3 * (y * width + x):3 * (y * width + x) + 3])
-            for y in range(height) for x in range(width) if expected[3 * (y * width + x)] < 128]
+    grey = [expected[3 * i] for i in range(width * height)]
+    dark = [(i % width, i // width) for i, g in enumerate(grey) if g < 64]
+    light = [(i % width, i // width) for i, g in enumerate(grey) if g > 224]
     if not dark:
         return None
 
-    def matches(left, top, x, y, colour):
-        at = 3 * ((top + y) * shown_width + left + x)
-        return all(abs(shown[at + c] - colour[c]) <= tolerance for c in range(3))
+    def grey_at(left, top, x, y):
+        return shown[3 * ((top + y) * shown_width + left + x)]
 
     for top in range(shown_height - height + 1):
         for left in range(shown_width - width + 1):
-            if all(matches(left, top, x, y, colour) for x, y, colour in dark):
+            if all(grey_at(left, top, x, y) < 96 for x, y in dark) and \
+                    all(grey_at(left, top, x, y) > 192 for x, y in light):
                 return x0 + left, y0 + top
     return None
 
@@ -210,6 +220,7 @@ def main():
         with open(os.path.join(program_dir, "config.json"), "w", encoding="utf-8") as f:
             json.dump({"last_json": dialog_path(data_file)}, f, ensure_ascii=False)
 
+        xdotool("mousemove", "1279", "1023")  # no tooltip over the window
         editor = subprocess.Popen([WINE, os.path.join(program_dir, "music-data-editor.exe")], cwd=work,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         started = wait_for(lambda: "[INFO] App started" in log_text(program_dir), START_TIMEOUT)
@@ -217,56 +228,63 @@ def main():
             return 1
         checks.check("the remembered data file is loaded at start-up",
                      "[STATUS] 読み込み完了" in log_text(program_dir), log_text(program_dir))
-        time.sleep(1)  # the deferred first-row selection fills the form
         window = xdotool("search", "--name", "ぽるてりか").split()[0]
         x, y, width, height = window_geometry(window)
-        main_window = os.path.join(screenshots, "main-window.png")
+        # Wine draws the window bit by bit on a busy machine: the note is there once it is done.
+        pictures = note_pictures()
+        note = None
+        deadline = time.monotonic() + START_TIMEOUT
+        while note is None and time.monotonic() < deadline:
+            time.sleep(1)
+            main_window = os.path.join(screenshots, "main-window.png")
+            subprocess.run(["import", "-window", "root", main_window], check=False)
+            note = next((at for at in (find_picture(main_window, (x, y, width, height), p) for p in pictures) if at),
+                        None)
         screenshot(main_window)
-        checks.check("the drop zone shows the note",
-                     any(find_picture(main_window, (x, y, width, height), p) for p in note_pictures()))
-
-        # Tab walks from the sort box and the search field to the Open button.
-        xdotool("windowfocus", "--sync", window)
-        for _ in range(3):
-            xdotool("key", "Tab")
-            time.sleep(0.2)
-        xdotool("key", "space")
-        dialog = find_window(OPEN_DIALOG_TITLE)
-        if checks.check("the Open button shows the open-file dialog", dialog is not None):
-            time.sleep(2)  # the dialog lists the folder
-            screenshot(os.path.join(screenshots, "file-dialog.png"))
-            xdotool("windowfocus", "--sync", dialog)
-            xdotool("key", "Escape")
-            checks.check("Escape closes the open-file dialog",
-                         wait_for(lambda: find_window(OPEN_DIALOG_TITLE, 0) is None, STEP_TIMEOUT))
+        checks.check("the drop zone shows the note", note is not None)
 
         drag_file(work, chart, (x + HINT_LABEL_POINT[0], y + HINT_LABEL_POINT[1]))
         checks.check("a chart dropped on the hint label fills the form",
                      "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました" in log_text(program_dir),
                      log_text(program_dir))
 
-        xdotool("mousemove", str(x + width - OPEN_LOG_BUTTON_FROM_CORNER[0]),
-                str(y + height - OPEN_LOG_BUTTON_FROM_CORNER[1]), "click", "1")
-        notepad = find_window("app.log")
-        checks.check("\"ログを開く\" shows the log in Notepad", notepad is not None and
-                     "open log failed" not in log_text(program_dir), log_text(program_dir))
-        if notepad:
-            xdotool("windowfocus", "--sync", notepad)
-            xdotool("key", "alt+F4")
-            wait_for(lambda: find_window("app.log", 0) is None, STEP_TIMEOUT)
-
         xdotool("windowfocus", "--sync", window)
-        # Keyboard focus walks through the sort box, the search field, the Open button,
-        # the list, the song_id field to the title field, whose text it selects.
-        for _ in range(7):
-            xdotool("key", "Tab")
-            time.sleep(0.2)
+        click(x + TITLE_FIELD_POINT[0], y + TITLE_FIELD_POINT[1])
+        time.sleep(0.5)
         xdotool("key", "End")
         xdotool("type", "--delay", "50", TYPED)
         time.sleep(0.5)
         xdotool("key", "ctrl+s")
         saved = wait_for(lambda: "[INFO] saved: " in log_text(program_dir), STEP_TIMEOUT)
         checks.check("Ctrl+S saves", saved, log_text(program_dir))
+
+        click(x + width - OPEN_BUTTON_FROM_TOP_RIGHT[0], y + OPEN_BUTTON_FROM_TOP_RIGHT[1])
+        dialog = find_window(OPEN_DIALOG_TITLE)
+        if checks.check("the Open button shows the open-file dialog", dialog is not None):
+            time.sleep(3)  # the dialog lists the folder
+            screenshot(os.path.join(screenshots, "file-dialog.png"))
+            xdotool("windowfocus", "--sync", dialog)
+            xdotool("key", "Escape")
+            checks.check("Escape closes the open-file dialog",
+                         wait_for(lambda: find_window(OPEN_DIALOG_TITLE, 0) is None, STEP_TIMEOUT))
+
+        notepad = None
+        for _ in range(2):  # a click that wine lost to the closing dialog is repeated
+            xdotool("windowfocus", "--sync", window)
+            time.sleep(1)
+            click(x + width - OPEN_LOG_BUTTON_FROM_CORNER[0], y + height - OPEN_LOG_BUTTON_FROM_CORNER[1])
+            notepad = find_window("app.log", STEP_TIMEOUT / 2)
+            if notepad or "open log failed" in log_text(program_dir):
+                break
+        checks.check("\"ログを開く\" shows the log in Notepad", notepad is not None and
+                     "open log failed" not in log_text(program_dir), log_text(program_dir))
+        if notepad:
+            xdotool("windowkill", notepad)
+
+        xdotool("windowfocus", "--sync", window)
+        click(x + TITLE_FIELD_POINT[0], y + TITLE_FIELD_POINT[1])
+        time.sleep(0.5)
+        xdotool("key", "End")
         xdotool("type", "--delay", "50", "!")
         time.sleep(0.5)
         xdotool("key", "alt+F4")
