@@ -36,6 +36,16 @@ const SymbolPicture* nearest_picture(char32_t symbol, int height) {
 
 int integer(const std::string& text) { return std::atoi(text.c_str()); }
 
+// The width of one character of a label's -width, as Tk counts it: on Windows the mean
+// width of the alphabet (tkWinButton.c, with its letters as they stand there), elsewhere
+// the width of "0".
+int character_width(Interp& tk, const std::string& font) {
+    if (tk.call({"tk", "windowingsystem"}) != "win32") return integer(tk.call({"font", "measure", font, "0"}));
+    const int alphabet = integer(
+        tk.call({"font", "measure", font, "abcdefghijklmnopqurstuvwzyABCDEFGHIJKLMNOPQURSTUVWZY"}));
+    return (alphabet + 26) / 52;
+}
+
 }  // namespace
 
 bool draws_characters_above_ffff(Interp& tk) { return tk.call({"tk", "windowingsystem"}) != "win32"; }
@@ -51,7 +61,7 @@ void set_label_text(Interp& tk, const std::string& label, std::string_view text)
 // The glyph of a symbol reaches from the top of the font's letters to below its baseline,
 // so the picture is chosen by the ascent and half the descent. With an image, Tk reads a
 // label's -width and -height in pixels: the characters and lines are turned into pixels
-// as Tk measures them for text (the width of "0" and the line height of the font), once,
+// as Tk measures them for text (character_width and the line height of the font), once,
 // while the label shows no picture yet, and widened where the picture and the longest
 // line of the rest would not fit.
 void show_text_with_symbol_picture(Interp& tk, const std::string& label, std::string_view text) {
@@ -71,7 +81,7 @@ void show_text_with_symbol_picture(Interp& tk, const std::string& label, std::st
     if (tk.call({label, "cget", "-image"}).empty()) {
         const int width = integer(tk.call({label, "cget", "-width"}));
         const int height = integer(tk.call({label, "cget", "-height"}));
-        const int char_width = integer(tk.call({"font", "measure", font, "0"}));
+        const int char_width = character_width(tk, font);
         const int line_height = integer(tk.call({"font", "metrics", font, "-linespace"}));
         int widest_line = 0;
         for (const std::string& line : tk.split_list(tk.call({"split", rest, "\n"}))) {
