@@ -261,7 +261,12 @@ def main():
         click(x + width - OPEN_BUTTON_FROM_TOP_RIGHT[0], y + OPEN_BUTTON_FROM_TOP_RIGHT[1])
         dialog = find_window(OPEN_DIALOG_TITLE)
         if checks.check("the Open button shows the open-file dialog", dialog is not None):
-            time.sleep(3)  # the dialog lists the folder
+            # Into the test's folder, whose folders have Japanese names.
+            time.sleep(2)
+            xdotool("windowfocus", "--sync", dialog)
+            xdotool("type", "--delay", "20", windows_path(work))
+            xdotool("key", "Return")
+            time.sleep(3)
             screenshot(os.path.join(screenshots, "file-dialog.png"))
             xdotool("windowfocus", "--sync", dialog)
             xdotool("key", "Escape")
