@@ -84,7 +84,7 @@ void show_text_with_symbol_picture(Interp& tk, const std::string& label, std::st
         const int char_width = character_width(tk, font);
         const int line_height = integer(tk.call({"font", "metrics", font, "-linespace"}));
         int widest_line = 0;
-        for (const std::string& line : tk.split_list(tk.call({"split", rest, "\n"}))) {
+        for (const std::string& line : tk.call_list({"split", rest, "\n"})) {
             widest_line = std::max(widest_line, integer(tk.call({"font", "measure", font, line})));
         }
         const int needed = integer(tk.call({"image", "width", image})) + widest_line;
