@@ -118,7 +118,7 @@ void App::on_drop_files(const std::string& data) {
 
 void App::apply_bms(const std::filesystem::path& path) {
     put_header_into_form(*this, chart::parse_bms_header(path), [&](std::string_view field) {
-        support::log("[WARN] BMS " + std::string(field) + " not found: " + platform::utf8_from_path(path));
+        support::log("[WARN] BMS " + std::string(field) + " not found: " + platform::display_path(path));
     });
     status("BMSからタイトル/ジャンル/アーティストを取り込みました");
 }

@@ -111,7 +111,7 @@ bool App::_save_document() {
         json::check_utf8(written);
         json::parse(written);
         status(document::saved_status_text(file_existed, backup, copy));
-        support::log("[INFO] saved: " + platform::utf8_from_path(*json_path));
+        support::log("[INFO] saved: " + platform::display_path(*json_path));
     } catch (const std::exception& e) {
         support::log("[ERROR] save failed: " + support::error_text(e));
         dialogs->show_error("エラー", SAVE_FAILED + support::error_text(e));

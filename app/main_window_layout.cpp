@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "editing/form_rules.h"
 #include "editing/list_rules.h"
+#include "toolkit/symbol_label.h"
 
 namespace {
 std::vector<tk::Obj> sort_box_values() {
@@ -147,8 +148,8 @@ void App::_build_button_bar(const std::string& form) {
     place_button(btn_delete, 1, 0);
 
     frame_bms_drop = bar + ".bms_drop";
-    tk_.call({"label", frame_bms_drop, "-text", "🎵 ここに .bms / .bme / .bml をドラッグ＆ドロップ\n（またはクリックで選択）",
-              "-background", "#f0f0f0", "-relief", "ridge", "-width", 40, "-height", 4});
+    tk_.call({"label", frame_bms_drop, "-background", "#f0f0f0", "-relief", "ridge", "-width", 40, "-height", 4});
+    tk::set_label_text(tk_, frame_bms_drop, "🎵 ここに .bms / .bme / .bml をドラッグ＆ドロップ\n（またはクリックで選択）");
     tk_.call({"grid", frame_bms_drop, "-row", 0, "-column", 1, "-rowspan", 2, "-padx", 16});
     tk_.bind(frame_bms_drop, "<Button-1>", [this](const auto&) { _bms_pick_file(); });
     _register_drop_zone();

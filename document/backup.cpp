@@ -16,7 +16,7 @@ std::filesystem::path backup_into(const std::filesystem::path& path, const std::
         const std::filesystem::path backup =
             folder / ("music_data_backup_" + platform::local_time_text("%Y%m%d_%H%M%S") + ".json");
         platform::copy_file_keeping_times(path, backup);
-        support::log("[INFO] backup created: " + platform::utf8_from_path(backup));
+        support::log("[INFO] backup created: " + platform::display_path(backup));
         return backup;
     } catch (const std::exception& error) {
         support::log(std::string("[ERROR] backup failed: ") + error.what());
@@ -45,14 +45,14 @@ std::string saved_status_text(bool file_existed, const std::optional<std::filesy
                               const std::optional<std::filesystem::path>& copy) {
     if (copy) {
         return "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
-               platform::utf8_from_path(*copy) + " に作成しました）";
+               platform::display_path(*copy) + " に作成しました）";
     }
     if (file_existed && !backup) return "保存しました（バックアップは作成できませんでした）";
     return "保存しました";
 }
 
 std::string unfinished_file_message(const std::filesystem::path& copy) {
-    return "ファイルは書きかけのままです。元の内容は " + platform::utf8_from_path(copy) + " にあります。";
+    return "ファイルは書きかけのままです。元の内容は " + platform::display_path(copy) + " にあります。";
 }
 
 }  // namespace document

@@ -20,7 +20,7 @@ public:
 
 // The same with a reason of our own where the system has none, such as "not a regular file".
 [[noreturn]] inline void throw_file_error(std::string_view reason, const std::filesystem::path& path) {
-    throw FileError(std::string(reason) + ": " + utf8_from_path(path));
+    throw FileError(std::string(reason) + ": " + display_path(path));
 }
 
 }  // namespace platform

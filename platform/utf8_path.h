@@ -1,5 +1,5 @@
 #pragma once
-// Paths as UTF-8 text and back.
+// Paths as UTF-8 text and back, and the form in which a path is shown and logged.
 //
 // Paths travel through the rules and the window as UTF-8 text: Tk gives UTF-8, and the
 // settings file and the log store it. A path's own conversions from and to std::string
@@ -19,6 +19,13 @@ inline std::filesystem::path path_from_utf8(std::string_view utf8) {
 inline std::string utf8_from_path(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+// The path as the user reads it in the log, the status line and error boxes: UTF-8
+// with the system's own separators. Tk's dialogs give Windows paths with "/", and
+// joining a name to one would otherwise show both kinds in one path. Unchanged on POSIX.
+inline std::string display_path(const std::filesystem::path& path) {
+    return utf8_from_path(std::filesystem::path(path).make_preferred());
 }
 
 }  // namespace platform

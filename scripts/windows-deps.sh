@@ -11,6 +11,7 @@
 #   windows_deps_stage DIR           # DLLs and script libraries beside a program in DIR
 #   windows_deps_wine PROGRAM.exe …  # runs it under wine (on Xvfb when there is no display)
 #   windows_deps_wine_session_start  # before ctest runs tests under wine; then …_stop
+#   windows_deps_japanese_locale     # generates ja_JP.UTF-8 where missing, for wine
 # Run directly:
 #   bash scripts/windows-deps.sh         # the same as windows_deps_build, then prints WIN_*
 #   bash scripts/windows-deps.sh smoke   # and builds and runs scripts/windows-smoke
@@ -48,9 +49,9 @@ WINDOWS_DEPS_PACKAGES=(
     # and Python for ICU's configure, CMake for the smoke test.
     make gcc g++ tcl8.6 python3 cmake
     # The editor's cross build (scripts/build-windows): Ninja and googletest's sources;
-    # its tests (scripts/test-windows): keystrokes, screenshots, Japanese fonts for wine,
-    # and Tk with tkdnd to drag a file onto the editor.
-    ninja-build googletest xdotool imagemagick fonts-noto-cjk tk8.6 tkdnd
+    # its tests (scripts/test-windows): keystrokes, screenshots, Japanese fonts and the
+    # Japanese locale for wine, and Tk with tkdnd to drag a file onto the editor.
+    ninja-build googletest xdotool imagemagick fonts-noto-cjk locales tk8.6 tkdnd
 )
 
 # windows_deps_prefix NAME: cache folder of tcl, tk, icu or tkdnd.
@@ -89,6 +90,21 @@ windows_deps_install_packages() {
     echo "windows-deps: installing ${missing[*]}"
     apt-get update -q || return 1
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# windows_deps_japanese_locale: generates the locale ja_JP.UTF-8 unless the system has
+# it. Wine takes its language, its code page (932) and its fonts' fallbacks from the
+# locale, and without the locale it cannot start a program from a folder with a Japanese
+# name (c0000135).
+windows_deps_japanese_locale() {
+    if locale -a 2>/dev/null | grep -qixE 'ja_JP\.utf-?8'; then return 0; fi
+    echo "windows-deps: generating the locale ja_JP.UTF-8 (/etc/locale.gen)"
+    if grep -qE '^[#[:space:]]*ja_JP\.UTF-8[[:space:]]+UTF-8' /etc/locale.gen 2>/dev/null; then
+        sed -i -E 's/^[#[:space:]]*(ja_JP\.UTF-8[[:space:]]+UTF-8)/\1/' /etc/locale.gen || return 1
+    else
+        echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen || return 1
+    fi
+    locale-gen
 }
 
 # Adds deb-src entries for the archives the machine already uses (each deb stanza of the

@@ -6,7 +6,7 @@
 namespace platform {
 
 void throw_file_error(int error_number, const std::filesystem::path& path) {
-    throw FileError(std::string(std::strerror(error_number)) + ": " + path.string());
+    throw FileError(std::string(std::strerror(error_number)) + ": " + display_path(path));
 }
 
 }  // namespace platform

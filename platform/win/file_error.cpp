@@ -7,7 +7,7 @@
 namespace platform {
 
 void throw_file_error(int error_number, const std::filesystem::path& path) {
-    throw FileError(win::system_error_text(static_cast<DWORD>(error_number)) + ": " + utf8_from_path(path));
+    throw FileError(win::system_error_text(static_cast<DWORD>(error_number)) + ": " + display_path(path));
 }
 
 }  // namespace platform

@@ -94,8 +94,8 @@ TEST_F(BmsImportTest, HintLabelTakesTheFirstExistingBmsAndWarnsOfMissingValues) 
     const std::vector<std::string> log = log_messages();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-              (std::vector<std::string>{"[WARN] BMS GENRE not found: " + chart.string(),
-                                        "[WARN] BMS ARTIST not found: " + chart.string(),
+              (std::vector<std::string>{"[WARN] BMS GENRE not found: " + platform::display_path(chart),
+                                        "[WARN] BMS ARTIST not found: " + platform::display_path(chart),
                                         "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました"}));
     EXPECT_EQ(count_messages("[WARN] BMS parse failed"), 0u);
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app_fixture.h"
+#include "toolkit/symbol_label.h"
 
 namespace {
 const std::string TWO_SONGS = data_file_text({full_song(1000, "一曲目"), full_song(1001, "二曲目")});
@@ -38,7 +39,14 @@ TEST_F(AppTest, WindowHasItsSizesMenuAndLabels) {
     EXPECT_EQ(tk.call({".menubar.file", "entrycget", 3, "-label"}), "終了");
     EXPECT_EQ(widget_text(app->btn_new), "新規楽曲追加");
     EXPECT_EQ(widget_text(app->btn_delete), "曲データの削除");
-    EXPECT_EQ(widget_text(app->frame_bms_drop), "🎵 ここに .bms / .bme / .bml をドラッグ＆ドロップ\n（またはクリックで選択）");
+    // Where the toolkit cannot draw the note, a picture of it stands left of the rest.
+    const std::string drop_text = "ここに .bms / .bme / .bml をドラッグ＆ドロップ\n（またはクリックで選択）";
+    if (tk::draws_characters_above_ffff(tk)) {
+        EXPECT_EQ(widget_text(app->frame_bms_drop), "🎵 " + drop_text);
+    } else {
+        EXPECT_EQ(widget_text(app->frame_bms_drop), drop_text);
+        EXPECT_NE(tk.call({app->frame_bms_drop, "cget", "-image"}), "");
+    }
     EXPECT_EQ(widget_text(app->btn_sort_id), "song_idで並び替え");
     EXPECT_EQ(widget_text(app->btn_save_json), "JSONを保存");
     EXPECT_EQ(widget_text(app->open_log_btn), "ログを開く");

@@ -1,12 +1,14 @@
 // The toolkit layer against a real Tcl/Tk interpreter.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/utf8_path.h"
 #include "temp_folder.h"
 #include "toolkit/interp.h"
+#include "toolkit/symbol_label.h"
 #include "toolkit/text_value.h"
 
 TEST(Toolkit, DataIsPassedAsWordsAndNeverEvaluated) {
@@ -115,4 +117,43 @@ TEST(Toolkit, FileNamesAreUtf8WhateverTheLocale) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(platform::path_from_utf8(found[0]), file);  // Tcl may join with "/" where Windows writes "\"
     std::filesystem::remove_all(dir);
+}
+
+// A leading symbol shown as a picture: the rest of the text beside it, the label as
+// large as the text alone would make it; texts the pictures do not serve stay whole.
+TEST(Toolkit, LeadingSymbolIsShownAsAPictureBesideTheRestOfTheText) {
+    tk::Interp tk;
+    const std::string rest = "ここに .bms をドロップ\n（またはクリック）";
+    tk.call({"label", ".text", "-width", 40, "-height", 4, "-text", "🎵 " + rest});
+    tk.call({"label", ".picture", "-width", 40, "-height", 4});
+    tk::show_text_with_symbol_picture(tk, ".picture", "🎵 " + rest);
+    EXPECT_EQ(tk.call({".picture", "cget", "-text"}), rest);
+    EXPECT_EQ(tk.call({".picture", "cget", "-compound"}), "left");
+    const std::string image = tk.call({".picture", "cget", "-image"});
+    ASSERT_NE(image, "");
+    EXPECT_EQ(tk.call({"image", "type", image}), "photo");
+    const int picture_height = std::stoi(tk.call({"image", "height", image}));
+    const std::string font = tk.call({".picture", "cget", "-font"});
+    const int ascent = std::stoi(tk.call({"font", "metrics", font, "-ascent"}));
+    EXPECT_LE(std::abs(picture_height - ascent), 4) << picture_height << " beside an ascent of " << ascent;
+    EXPECT_EQ(tk.call({"winfo", "reqwidth", ".picture"}), tk.call({"winfo", "reqwidth", ".text"}));
+    EXPECT_EQ(tk.call({"winfo", "reqheight", ".picture"}), tk.call({"winfo", "reqheight", ".text"}));
+    // Set again, the size stays.
+    tk::show_text_with_symbol_picture(tk, ".picture", "🎵 " + rest);
+    EXPECT_EQ(tk.call({"winfo", "reqwidth", ".picture"}), tk.call({"winfo", "reqwidth", ".text"}));
+    // Too narrow for the picture and the rest, the label is widened to hold them.
+    tk.call({"label", ".narrow", "-width", 5, "-height", 2});
+    tk::show_text_with_symbol_picture(tk, ".narrow", "🎵 " + rest);
+    const int needed = std::stoi(tk.call({"image", "width", image})) +
+                       std::stoi(tk.call({"font", "measure", font, "（またはクリック）"}));
+    EXPECT_GE(std::stoi(tk.call({"winfo", "reqwidth", ".narrow"})), needed);
+
+    const std::string unchanged[] = {"no symbol", "🎶 no picture of this one", "a 🎵 inside", "🎵x"};
+    for (const std::string& text : unchanged) {
+        tk.call({"label", ".plain", "-width", 10});
+        tk::show_text_with_symbol_picture(tk, ".plain", text);
+        EXPECT_EQ(tk.call({".plain", "cget", "-text"}), text);
+        EXPECT_EQ(tk.call({".plain", "cget", "-image"}), "");
+        tk.call({"destroy", ".plain"});
+    }
 }

@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """The packaged editor under wine, driven like a user would.
 
-Usage: package_test.py PACKAGE_DIR SCREENSHOT
-Runs inside a wine session on an X display (tests/windows/run_tests.sh). A copy of the
-package goes into a folder with a Japanese name, with a settings file that remembers a
-data file in another Japanese folder. The editor must load that file at start-up, take a
-BMS chart dragged from a Linux program (Tk with tkdnd, whose X drag wine hands on as an
-OLE drop), take an edit of the first song's title typed into the form, save it with
-Ctrl+S, and close with Alt+F4 and exit status 0. Then the data file holds the chart's
-values and the edit with CR LF line ends, the backup holds the old bytes with the old
-modification time, and nothing else was left in the folder. Prints one line per check and
-exits 1 when any failed.
+Usage: package_test.py PACKAGE_DIR SCREENSHOT_DIR
+Runs inside a wine session on an X display (tests/windows/run_tests.sh), in the locale
+that wine is to show (scripts/test-windows: ja_JP.UTF-8). A copy of the package goes into
+a folder with a Japanese name, with a settings file that remembers a data file in another
+Japanese folder, written with "/" as Tk's dialogs give paths. The editor must load that
+file at start-up, draw the drop zone's note, take a BMS chart dragged from a Linux program
+(Tk with tkdnd, whose X drag wine hands on as an OLE drop), take an edit of the first
+song's title typed into the form, save it with Ctrl+S, show the open-file dialog and
+close it on Escape, show its log in Notepad (wine has no program for .log files), and ask
+about an edit made after the save on Alt+F4 and, answered "No", close with exit status 0.
+Then the data file holds the chart's values and the saved edit with CR LF line ends, the
+backup holds the old bytes with the old modification time, nothing else was left in the
+folder, and every path in the log has backslashes only. Screenshots of the main window,
+the file dialog and the question go into SCREENSHOT_DIR; their paths are printed. Prints
+one line per check and exits 1 when any failed.
 """
+import base64
 import json
 import os
 import re
@@ -25,9 +31,11 @@ WINE = os.environ["WINE"]
 OLD_TIME = 1700000000  # the data file's modification time before the save
 TYPED = " (wine)"
 CHART_HEADER = {"TITLE": "ドロップ曲", "GENRE": "ジャンル", "ARTIST": "作者"}
-# Where the hint label lies in the editor's window (its top-left corner), with the
-# layout's 1200x720 and wine's fonts; the label takes dropped .bms files.
-HINT_LABEL_POINT = (430, 499)
+# Points in the editor's window (from its top-left corner), with the layout's 1200x720
+# and wine's fonts in the Japanese locale: the hint label, which takes dropped .bms
+# files, and the title field.
+HINT_LABEL_POINT = (430, 563)
+TITLE_FIELD_POINT = (550, 96)
 # A Linux window that drags one file with tkdnd once the pointer pulls it.
 DRAG_SOURCE_SCRIPT = """
 package require tkdnd
@@ -40,11 +48,23 @@ bind .source <<DragInitCmd>> [list list copy DND_Files [list [lindex $argv 0]]]
 """
 START_TIMEOUT = 120
 STEP_TIMEOUT = 60
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# The editor's texts that the dialogs show.
+OPEN_DIALOG_TITLE = "music_data.json を選択"
+# The Open button, from the window's top-right corner, and the log button, from its
+# bottom-right corner.
+OPEN_BUTTON_FROM_TOP_RIGHT = (49, 37)
+OPEN_LOG_BUTTON_FROM_CORNER = (46, 14)
 
 
 def windows_path(unix_path):
     """The path as the program sees it: wine maps / to drive Z:."""
     return "Z:" + unix_path.replace("/", "\\")
+
+
+def dialog_path(unix_path):
+    """The same path as Tk's file dialogs give it, with forward slashes."""
+    return "Z:" + unix_path
 
 
 def wait_for(what, timeout):
@@ -68,9 +88,81 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
 
 
-def window_origin(window):
+def window_geometry(window):
+    """X, Y, WIDTH and HEIGHT of a window."""
     geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window).split())
-    return int(geometry["X"]), int(geometry["Y"])
+    return int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+
+
+def find_window(name, timeout=STEP_TIMEOUT):
+    """The first window whose name contains `name`, once one is shown; None if none comes."""
+    found = []
+
+    def search():
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], capture_output=True, text=True)
+        found[:] = result.stdout.split()
+        return bool(found)
+
+    return found[0] if wait_for(search, timeout) else None
+
+
+def click(x, y):
+    xdotool("mousemove", str(x), str(y), "click", "1")
+
+
+def screenshot(path):
+    """The whole screen, dialogs and all, as a PNG file; prints its path."""
+    subprocess.run(["import", "-window", "root", path], check=False)
+    print(f"screenshot: {os.path.abspath(path)}")
+
+
+def rgb_pixels(image_args):
+    """Width, height and the RGB bytes of an image that ImageMagick reads from `image_args`."""
+    size = subprocess.run(["convert", *image_args, "-format", "%w %h", "info:"], check=True, capture_output=True,
+                          text=True).stdout.split()
+    data = subprocess.run(["convert", *image_args, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    return int(size[0]), int(size[1]), data
+
+
+def note_pictures():
+    """The pictures of the note that the toolkit may show (toolkit/symbol_pictures.cpp), as PNG bytes."""
+    with open(os.path.join(ROOT, "toolkit", "symbol_pictures.cpp"), encoding="utf-8") as f:
+        source = f.read()
+    pictures = re.findall(r"\{U'\\U0001F3B5', \d+,((?:\s*\"[A-Za-z0-9+/=]+\")+)\}", source)
+    return [base64.b64decode("".join(re.findall(r'"([^"]+)"', p))) for p in pictures]
+
+
+def find_picture(screen, area, picture_png, background="#f0f0f0"):
+    """Where in `area` (X, Y, WIDTH, HEIGHT) of the screenshot `screen` the picture appears:
+    every pixel that is nearly black in the picture laid on the background is dark there,
+    and every pixel that is nearly the background is light (the edges between, blended
+    as the toolkit does it, are not compared). None when nowhere."""
+    work = tempfile.mkdtemp(prefix="note-")
+    try:
+        picture = os.path.join(work, "picture.png")
+        with open(picture, "wb") as f:
+            f.write(picture_png)
+        width, height, expected = rgb_pixels([picture, "-background", background, "-flatten"])
+        x0, y0, area_width, area_height = area
+        shown_width, shown_height, shown = rgb_pixels([screen, "-crop", f"{area_width}x{area_height}+{x0}+{y0}",
+                                                       "+repage"])
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    grey = [expected[3 * i] for i in range(width * height)]
+    dark = [(i % width, i // width) for i, g in enumerate(grey) if g < 64]
+    light = [(i % width, i // width) for i, g in enumerate(grey) if g > 224]
+    if not dark:
+        return None
+
+    def grey_at(left, top, x, y):
+        return shown[3 * ((top + y) * shown_width + left + x)]
+
+    for top in range(shown_height - height + 1):
+        for left in range(shown_width - width + 1):
+            if all(grey_at(left, top, x, y) < 96 for x, y in dark) and \
+                    all(grey_at(left, top, x, y) > 192 for x, y in light):
+                return x0 + left, y0 + top
+    return None
 
 
 def drag_file(work, path, to):
@@ -107,7 +199,8 @@ class Checks:
 
 
 def main():
-    package, screenshot = sys.argv[1], sys.argv[2]
+    package, screenshots = sys.argv[1], sys.argv[2]
+    os.makedirs(screenshots, exist_ok=True)
     checks = Checks()
     work = tempfile.mkdtemp(prefix="package-test-")
     editor = None
@@ -125,8 +218,9 @@ def main():
         with open(chart, "wb") as f:
             f.write("".join(f"#{key} {value}\r\n" for key, value in CHART_HEADER.items()).encode("shift_jis"))
         with open(os.path.join(program_dir, "config.json"), "w", encoding="utf-8") as f:
-            json.dump({"last_json": windows_path(data_file)}, f, ensure_ascii=False)
+            json.dump({"last_json": dialog_path(data_file)}, f, ensure_ascii=False)
 
+        xdotool("mousemove", "1279", "1023")  # no tooltip over the window
         editor = subprocess.Popen([WINE, os.path.join(program_dir, "music-data-editor.exe")], cwd=work,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         started = wait_for(lambda: "[INFO] App started" in log_text(program_dir), START_TIMEOUT)
@@ -134,34 +228,82 @@ def main():
             return 1
         checks.check("the remembered data file is loaded at start-up",
                      "[STATUS] 読み込み完了" in log_text(program_dir), log_text(program_dir))
-        time.sleep(1)  # the deferred first-row selection fills the form
-        subprocess.run(["import", "-window", "root", screenshot], check=False)
-
         window = xdotool("search", "--name", "ぽるてりか").split()[0]
-        x, y = window_origin(window)
+        x, y, width, height = window_geometry(window)
+        # Wine draws the window bit by bit on a busy machine: the note is there once it is done.
+        pictures = note_pictures()
+        note = None
+        deadline = time.monotonic() + START_TIMEOUT
+        while note is None and time.monotonic() < deadline:
+            time.sleep(1)
+            main_window = os.path.join(screenshots, "main-window.png")
+            subprocess.run(["import", "-window", "root", main_window], check=False)
+            note = next((at for at in (find_picture(main_window, (x, y, width, height), p) for p in pictures) if at),
+                        None)
+        screenshot(main_window)
+        checks.check("the drop zone shows the note", note is not None)
+
         drag_file(work, chart, (x + HINT_LABEL_POINT[0], y + HINT_LABEL_POINT[1]))
         checks.check("a chart dropped on the hint label fills the form",
                      "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました" in log_text(program_dir),
                      log_text(program_dir))
 
         xdotool("windowfocus", "--sync", window)
-        # Keyboard focus walks through the sort box, the search field, the Open button,
-        # the list, the song_id field to the title field, whose text it selects.
-        for _ in range(7):
-            xdotool("key", "Tab")
-            time.sleep(0.2)
+        click(x + TITLE_FIELD_POINT[0], y + TITLE_FIELD_POINT[1])
+        time.sleep(0.5)
         xdotool("key", "End")
         xdotool("type", "--delay", "50", TYPED)
         time.sleep(0.5)
         xdotool("key", "ctrl+s")
         saved = wait_for(lambda: "[INFO] saved: " in log_text(program_dir), STEP_TIMEOUT)
         checks.check("Ctrl+S saves", saved, log_text(program_dir))
+
+        click(x + width - OPEN_BUTTON_FROM_TOP_RIGHT[0], y + OPEN_BUTTON_FROM_TOP_RIGHT[1])
+        dialog = find_window(OPEN_DIALOG_TITLE)
+        if checks.check("the Open button shows the open-file dialog", dialog is not None):
+            # Into the test's folder, whose folders have Japanese names.
+            time.sleep(2)
+            xdotool("windowfocus", "--sync", dialog)
+            xdotool("type", "--delay", "20", windows_path(work))
+            xdotool("key", "Return")
+            time.sleep(3)
+            screenshot(os.path.join(screenshots, "file-dialog.png"))
+            xdotool("windowfocus", "--sync", dialog)
+            xdotool("key", "Escape")
+            checks.check("Escape closes the open-file dialog",
+                         wait_for(lambda: find_window(OPEN_DIALOG_TITLE, 0) is None, STEP_TIMEOUT))
+
+        notepad = None
+        for _ in range(2):  # a click that wine lost to the closing dialog is repeated
+            xdotool("windowfocus", "--sync", window)
+            time.sleep(1)
+            click(x + width - OPEN_LOG_BUTTON_FROM_CORNER[0], y + height - OPEN_LOG_BUTTON_FROM_CORNER[1])
+            notepad = find_window("app.log", STEP_TIMEOUT / 2)
+            if notepad or "open log failed" in log_text(program_dir):
+                break
+        checks.check("\"ログを開く\" shows the log in Notepad", notepad is not None and
+                     "open log failed" not in log_text(program_dir), log_text(program_dir))
+        if notepad:
+            xdotool("windowkill", notepad)
+
+        xdotool("windowfocus", "--sync", window)
+        click(x + TITLE_FIELD_POINT[0], y + TITLE_FIELD_POINT[1])
+        time.sleep(0.5)
+        xdotool("key", "End")
+        xdotool("type", "--delay", "50", "!")
+        time.sleep(0.5)
         xdotool("key", "alt+F4")
+        question = find_window("確認")
+        if checks.check("Alt+F4 after an edit asks whether to save it", question is not None):
+            time.sleep(1)
+            screenshot(os.path.join(screenshots, "question-dialog.png"))
+            xdotool("windowfocus", "--sync", question)
+            xdotool("key", "n")
         try:
             status = editor.wait(STEP_TIMEOUT)
         except subprocess.TimeoutExpired:
             status = None
-        checks.check("Alt+F4 closes the editor with exit status 0", status == 0, f"status {status}")
+        checks.check("answered \"No\", the editor closes with exit status 0", status == 0, f"status {status}")
 
         with open(data_file, "rb") as f:
             new_bytes = f.read()
@@ -189,11 +331,14 @@ def main():
             checks.check("the log names the backup in its Japanese folder",
                          f"[INFO] backup created: {windows_path(backup)}" in log_text(program_dir),
                          log_text(program_dir))
+        paths = [line[line.index("Z:"):] for line in log_text(program_dir).splitlines() if "Z:" in line]
+        checks.check("every path in the log has backslashes only", paths and not any("/" in p for p in paths),
+                     str(paths))
 
         with open(os.path.join(program_dir, "config.json"), "rb") as f:
             config = f.read()
         checks.check("the settings file is written with CR LF and the Japanese path as UTF-8",
-                     config == ("{\r\n  \"last_json\": " + json.dumps(windows_path(data_file), ensure_ascii=False) +
+                     config == ("{\r\n  \"last_json\": " + json.dumps(dialog_path(data_file), ensure_ascii=False) +
                                 "\r\n}").encode("utf-8"), repr(config))
         with open(os.path.join(program_dir, "app.log"), "rb") as f:
             log = f.read()

@@ -32,7 +32,7 @@ ctest --test-dir build-windows --output-on-failure -L gui 2>&1 | tee "$log"
 count_ctest "$log"
 rm -f "$log"
 
-if python3 tests/windows/package_test.py build-windows/music-data-editor-windows build-windows/package-test.png; then
+if python3 tests/windows/package_test.py build-windows/music-data-editor-windows build-windows/package-test-screenshots; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1))

@@ -1,4 +1,4 @@
-// The opener is started with the file's path and not waited for.
+// The opener is started with the file's path and not waited for; a failed start is reported.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -61,7 +61,7 @@ TEST(Opener, StartsTheOpenerWithThePathAndReturnsWhileItRuns) {
     setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
 
     const std::filesystem::path log = dir / "app log $(touch pwned); 'x'.log";
-    platform::open_with_associated_app(log);
+    EXPECT_EQ(platform::open_with_associated_app(log), std::nullopt);
     setenv("PATH", old_path.c_str(), 1);
 
     ASSERT_TRUE(appears(record));
@@ -85,10 +85,11 @@ TEST(Opener, StartsTheOpenerWithThePathAndReturnsWhileItRuns) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Opener, MissingOpenerIsNoError) {
+TEST(Opener, MissingOpenerIsReportedAtOnce) {
     const std::string old_path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", "/nonexistent", 1);
-    platform::open_with_associated_app("/tmp/whatever.log");
+    EXPECT_EQ(platform::open_with_associated_app("/tmp/whatever.log"),
+              "cannot start " + std::string(OPENER) + ": No such file or directory");
     setenv("PATH", old_path.c_str(), 1);
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
