@@ -50,8 +50,15 @@ protected:
     const std::set<DWORD> before_ = notepad_processes();
 };
 
-// A type that no program is registered for, as ".log" is in a fresh wine prefix.
-TEST_F(WindowsOpener, FileWithoutAnAssociatedProgramOpensInNotepad) {
+// A type that no program is registered for, as ".log" is in a fresh wine prefix, opens in
+// Notepad; a file that does not exist opens nowhere and gives the system's reason. One
+// test, so that no other test's Notepad comes or goes while the processes are counted.
+TEST_F(WindowsOpener, FileWithoutAnAssociatedProgramOpensInNotepadAndAMissingOneNowhere) {
+    const auto problem = platform::open_with_associated_app(folder_ / "app.log");
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_FALSE(problem->empty());
+    EXPECT_EQ(notepad_processes(), before_);
+
     std::filesystem::create_directories(folder_);
     const std::filesystem::path file = folder_ / "app.music-data-editor-test";
     platform::save_file(file, "2026-01-01 00:00:00 [INFO] App started\r\n");
@@ -62,13 +69,6 @@ TEST_F(WindowsOpener, FileWithoutAnAssociatedProgramOpensInNotepad) {
         if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(started) << "no new notepad.exe";
-}
-
-TEST_F(WindowsOpener, MissingFileIsReportedWithoutNotepad) {
-    const auto problem = platform::open_with_associated_app(folder_ / "app.log");
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_FALSE(problem->empty());
-    EXPECT_EQ(notepad_processes(), before_);
 }
 
 }  // namespace
