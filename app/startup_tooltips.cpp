@@ -3,6 +3,7 @@
 #include "platform/opener.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
+#include "support/error_text.h"
 #include "support/program_files.h"
 
 void App::_attach_tooltips() {
@@ -46,6 +47,6 @@ void App::open_log() {
         }
     } catch (const std::exception& e) {
         // The status line could not be set: the button stays as it was.
-        support::log(std::string("[ERROR] open log failed: ") + e.what());
+        support::log("[ERROR] open log failed: " + support::error_text(e));
     }
 }

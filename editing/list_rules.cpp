@@ -13,15 +13,13 @@
 namespace editing {
 namespace {
 
-bool is_continuation_byte(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
-
 // True when byte `pos` of `text` begins a character (or is the end): it is not one of the
 // continuation bytes of a sequence that starts before it.
 bool is_character_boundary(std::string_view text, std::size_t pos) {
-    if (pos == 0 || pos >= text.size() || !is_continuation_byte(text[pos])) return true;
+    if (pos == 0 || pos >= text.size() || !json::is_continuation_byte(text[pos])) return true;
     for (std::size_t back = 1; back <= 3 && back <= pos; ++back) {
         const std::size_t start = pos - back;
-        if (!is_continuation_byte(text[start]))
+        if (!json::is_continuation_byte(text[start]))
             return json::decode_utf8_at(text, start, true).length <= back;
     }
     return true;  // a stray continuation byte stands for itself

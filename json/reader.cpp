@@ -55,8 +55,6 @@ std::uint64_t string_special_flags(std::uint64_t word) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -25,8 +25,6 @@ namespace {
     throw DecodeError(message);
 }
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 }  // namespace
 
 void append_utf8(std::string& out, char32_t c) {
@@ -123,7 +121,8 @@ std::size_t check_utf8_piece(std::string_view bytes, std::size_t offset) {
         for (std::size_t k = 1; k < length; ++k) {
             if (i + k >= size) fail(bytes, offset, i, "sequence cut off by the end of the data");
             const unsigned char byte = data[i + k];
-            const bool in_range = k == 1 ? byte >= second_min && byte <= second_max : is_continuation(byte);
+            const bool in_range = k == 1 ? byte >= second_min && byte <= second_max
+                                         : is_continuation_byte(static_cast<char>(byte));
             if (!in_range) fail(bytes, offset, i + k, nullptr);
         }
         continuation_bytes += length - 1;

@@ -5,6 +5,9 @@
 
 namespace json {
 
+// Whether `byte` continues a multi-byte sequence rather than starting a character.
+inline bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 // The character that starts at byte `pos` (< text.size()) and its length in bytes; the
 // length is 0 when the bytes there are not one well-formed UTF-8 sequence. Surrogates
 // (U+D800 to U+DFFF) in their three-byte form count as well-formed only with

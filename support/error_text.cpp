@@ -4,12 +4,12 @@
 #include <new>
 #include <stdexcept>
 
+#include "json/utf8.h"
+
 namespace support {
 namespace {
 
 constexpr std::string_view ELLIPSIS = "…";
-
-bool starts_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ std::string excerpt(std::string_view text, std::size_t max_characters) {
     std::size_t characters = 0;
     std::size_t kept = 0;  // bytes of the first max_characters - 1 characters
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!starts_character(text[i])) continue;
+        if (json::is_continuation_byte(text[i])) continue;
         if (characters + 1 == max_characters) kept = i;
         if (++characters > max_characters) return std::string(text.substr(0, kept)) + std::string(ELLIPSIS);
     }

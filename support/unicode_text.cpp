@@ -10,8 +10,6 @@
 namespace support {
 namespace {
 
-bool is_continuation_byte(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 char ascii_lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
@@ -90,7 +88,7 @@ std::string_view trim_spaces(std::string_view text) {
     while (end > begin) {
         // The last character starts at the nearest byte that is not a continuation byte.
         std::size_t start = end - 1;
-        while (start > begin && end - start < 4 && is_continuation_byte(static_cast<unsigned char>(text[start])))
+        while (start > begin && end - start < 4 && json::is_continuation_byte(text[start]))
             --start;
         const json::Utf8Char c = json::decode_utf8_at(text, start, true);
         if (c.length != end - start || !is_trim_space(c.code_point)) break;
