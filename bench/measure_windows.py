@@ -14,13 +14,15 @@ and measures it from the outside only, so that it measures any version of the ed
   row 0 100 ms after it filled the list).
 - Search keystrokes: "1", "2", BackSpace, BackSpace typed into the search field as X key
   events (XTEST, as xdotool sends them), each timed from the moment the X server has the
-  key until the screen shows its result. The list below its first two rows is read from
-  the screen every few milliseconds; the time is that of the last change before it has
-  changed and then stayed still for QUIET seconds. The first rows are left out because
-  the selection of row 0, 100 ms after each rebuild of the list, is not part of the
-  search's result, and the search field because its cursor blinks. The songs' ids, from
-  2000 up, and titles and artists without digits make each of the four keystrokes change
-  the rows below the first two.
+  key until the screen shows its result. The list's rows below the selected row 0 are read
+  from the screen every few milliseconds; the time is that of the last change before they
+  have changed and then stayed still for QUIET seconds. Where they stand is found once per
+  run in a screenshot (tests/windows/editor_on_screen.py: the list's white area, which
+  the selected row and the scroll bar do not belong to). Row 0 is left out because its
+  selection, 100 ms after each rebuild of the list, is not part of the search's result,
+  and the search field because its cursor blinks. The songs' ids, from 2000 up, and
+  titles and artists without digits make each of the four keystrokes change the rows
+  below row 0.
 
 Prints, for each size, the medians with the smallest and largest value of the runs, the
 Windows figure beside the Linux one.
@@ -35,6 +37,9 @@ import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "windows"))
+from editor_on_screen import Finder  # noqa: E402 (found through the path above)
+
 LINUX_PROGRAM, WINDOWS_PACKAGE, WORK, RUNS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 SIZES = [int(size) for size in sys.argv[5:]]
 WINE = os.environ["WINE"]
@@ -43,9 +48,6 @@ SELECTION_LINE = "on_select 呼ばれた"
 KEYS = ["1", "2", "BackSpace", "BackSpace"]
 QUIET = 1.0
 GIVE_UP_SECONDS = 180
-# The list without its first two rows and without the scroll bar: x, y, width and height
-# from the main window's top-left corner, on Linux and under wine.
-LIST_BELOW_FIRST_ROWS = (12, 122, 280, 560)
 
 TITLE_WORDS = ["夜明けの", "桜色", "ネオン", "銀河", "最終", "真夏の", "幻想", "電光"]
 TITLE_NOUNS = ["メロディ", "シグナル", "ダンサー", "交響曲", "ストーム", "ドリーム", "花火", "迷宮"]
@@ -144,8 +146,18 @@ def editor_window(root):
     return window, area
 
 
-def offset(window_area, part):
-    return window_area[0] + part[0], window_area[1] + part[1], part[2], part[3]
+def list_rows(window_area, name):
+    """The list's rows below row 0 on the screen (x, y, width, height), found in a
+    screenshot of the window. When they are not there, the screenshot, marked where the
+    bench looked, is kept in build-windows/ and the error names it."""
+    screenshot = os.path.join(WORK, f"{name}.png")
+    subprocess.run(["import", "-window", "root", screenshot], check=True)
+    finder = Finder(screenshot, window_area)
+    rows = finder.list_rows()
+    if rows is None:
+        marked = finder.mark(os.path.join(ROOT, "build-windows", f"bench-{name}-no-list.png"))
+        raise RuntimeError(f"the list is not on the screen; {os.path.abspath(marked)} marks where the bench looked")
+    return rows.area
 
 
 # ---- one run of the editor ----
@@ -213,7 +225,7 @@ def run_once(display, name, windows, data_file):
         for _ in range(2):  # the sort box, then the search field
             display.key("Tab")
             time.sleep(0.3)
-        rows = offset(area, LIST_BELOW_FIRST_ROWS)
+        rows = list_rows(area, name)
         keystrokes = [time_keystroke(display, key, rows) for key in KEYS]
         return startup, keystrokes
     finally:

@@ -13,9 +13,15 @@ close it on Escape, show its log in Notepad (wine has no program for .log files)
 about an edit made after the save on Alt+F4 and, answered "No", close with exit status 0.
 Then the data file holds the chart's values and the saved edit with CR LF line ends, the
 backup holds the old bytes with the old modification time, nothing else was left in the
-folder, and every path in the log has backslashes only. Screenshots of the main window,
-the file dialog and the question go into SCREENSHOT_DIR; their paths are printed. Prints
-one line per check and exits 1 when any failed.
+folder, and every path in the log has backslashes only.
+
+Every point that the test drops on, types into or clicks is found in a screenshot of the
+window (tests/windows/editor_on_screen.py): where the widgets stand depends on wine's
+fonts, so no point is measured once and written down here. Screenshots of the main window
+(also a copy that marks where the test looked and what it found), the file dialog and the
+question go into SCREENSHOT_DIR; their paths are printed. A check whose target was not
+found fails and names the marked copy. Prints one line per check and exits 1 when any
+failed.
 """
 import base64
 import json
@@ -27,20 +33,19 @@ import sys
 import tempfile
 import time
 
+from editor_on_screen import Finder
+
 WINE = os.environ["WINE"]
 OLD_TIME = 1700000000  # the data file's modification time before the save
 TYPED = " (wine)"
 CHART_HEADER = {"TITLE": "ドロップ曲", "GENRE": "ジャンル", "ARTIST": "作者"}
-# Points in the editor's window (from its top-left corner), with the layout's 1200x720
-# and wine's fonts in the Japanese locale: the hint label, which takes dropped .bms
-# files, and the title field.
-HINT_LABEL_POINT = (430, 563)
-TITLE_FIELD_POINT = (550, 96)
-# A Linux window that drags one file with tkdnd once the pointer pulls it.
+DROP_ZONE_BACKGROUND = "#f0f0f0"  # app/main_window_layout.cpp
+# A Linux window that drags one file with tkdnd once the pointer pulls it; it stands in
+# the screen's bottom-right corner, away from the editor's window.
 DRAG_SOURCE_SCRIPT = """
 package require tkdnd
 wm title . "package test drag source"
-wm geometry . 200x80+1000+900
+wm geometry . 200x80-0-0
 label .source -text "drag" -background yellow
 pack .source -fill both -expand 1
 tkdnd::drag_source register .source DND_Files
@@ -51,10 +56,6 @@ STEP_TIMEOUT = 60
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # The editor's texts that the dialogs show.
 OPEN_DIALOG_TITLE = "music_data.json を選択"
-# The Open button, from the window's top-right corner, and the log button, from its
-# bottom-right corner.
-OPEN_BUTTON_FROM_TOP_RIGHT = (49, 37)
-OPEN_LOG_BUTTON_FROM_CORNER = (46, 14)
 
 
 def windows_path(unix_path):
@@ -116,14 +117,6 @@ def screenshot(path):
     print(f"screenshot: {os.path.abspath(path)}")
 
 
-def rgb_pixels(image_args):
-    """Width, height and the RGB bytes of an image that ImageMagick reads from `image_args`."""
-    size = subprocess.run(["convert", *image_args, "-format", "%w %h", "info:"], check=True, capture_output=True,
-                          text=True).stdout.split()
-    data = subprocess.run(["convert", *image_args, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
-    return int(size[0]), int(size[1]), data
-
-
 def note_pictures():
     """The pictures of the note that the toolkit may show (toolkit/symbol_pictures.cpp), as PNG bytes."""
     with open(os.path.join(ROOT, "toolkit", "symbol_pictures.cpp"), encoding="utf-8") as f:
@@ -132,37 +125,30 @@ def note_pictures():
     return [base64.b64decode("".join(re.findall(r'"([^"]+)"', p))) for p in pictures]
 
 
-def find_picture(screen, area, picture_png, background="#f0f0f0"):
-    """Where in `area` (X, Y, WIDTH, HEIGHT) of the screenshot `screen` the picture appears:
-    every pixel that is nearly black in the picture laid on the background is dark there,
-    and every pixel that is nearly the background is light (the edges between, blended
-    as the toolkit does it, are not compared). None when nowhere."""
-    work = tempfile.mkdtemp(prefix="note-")
-    try:
-        picture = os.path.join(work, "picture.png")
-        with open(picture, "wb") as f:
-            f.write(picture_png)
-        width, height, expected = rgb_pixels([picture, "-background", background, "-flatten"])
-        x0, y0, area_width, area_height = area
-        shown_width, shown_height, shown = rgb_pixels([screen, "-crop", f"{area_width}x{area_height}+{x0}+{y0}",
-                                                       "+repage"])
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    grey = [expected[3 * i] for i in range(width * height)]
-    dark = [(i % width, i // width) for i, g in enumerate(grey) if g < 64]
-    light = [(i % width, i // width) for i, g in enumerate(grey) if g > 224]
-    if not dark:
-        return None
-
-    def grey_at(left, top, x, y):
-        return shown[3 * ((top + y) * shown_width + left + x)]
-
-    for top in range(shown_height - height + 1):
-        for left in range(shown_width - width + 1):
-            if all(grey_at(left, top, x, y) < 96 for x, y in dark) and \
-                    all(grey_at(left, top, x, y) > 192 for x, y in light):
-                return x0 + left, y0 + top
-    return None
+def find_targets(window_area, screenshots):
+    """The note of the drop zone and the points that the test drops on, types into and
+    clicks, found in a screenshot of the window (tests/windows/editor_on_screen.py). Wine
+    draws the window bit by bit on a busy machine: screenshots are taken until all are
+    found, or START_TIMEOUT has passed. Saves the last screenshot, and a copy of it that
+    marks where the test looked and what it found; prints both paths and returns the note,
+    the points by name and the marked copy's path."""
+    pictures = note_pictures()
+    path = os.path.join(screenshots, "main-window.png")
+    deadline = time.monotonic() + START_TIMEOUT
+    while True:
+        subprocess.run(["import", "-window", "root", path], check=False)
+        finder = Finder(path, window_area)
+        note = finder.note(pictures, DROP_ZONE_BACKGROUND)
+        zone = finder.drop_zone(note) if note else None
+        targets = {"hint label": finder.hint_label(zone) if zone else None, "title field": finder.title_field(),
+                   "Open button": finder.open_button(), "log button": finder.log_button()}
+        if (note and all(targets.values())) or time.monotonic() > deadline:
+            break
+        time.sleep(1)
+    print(f"screenshot: {os.path.abspath(path)}")
+    marked = os.path.abspath(finder.mark(os.path.join(screenshots, "main-window-marked.png")))
+    print(f"screenshot: {marked}")
+    return note, targets, marked
 
 
 def drag_file(work, path, to):
@@ -172,15 +158,17 @@ def drag_file(work, path, to):
         f.write(DRAG_SOURCE_SCRIPT)
     source = subprocess.Popen(["wish8.6", script, path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        if not wait_for(lambda: subprocess.run(["xdotool", "search", "--name", "package test drag source"],
-                                               capture_output=True).returncode == 0, STEP_TIMEOUT):
+        source_window = find_window("package test drag source")
+        if source_window is None:
             return
         time.sleep(0.5)
-        xdotool("mousemove", "1100", "940")
+        left, top, width, height = window_geometry(source_window)
+        start = (left + width // 2, top + height // 2)
+        xdotool("mousemove", *map(str, start))
         xdotool("mousedown", "1")
         # In steps, so that the drag starts and the target sees the pointer arrive.
         for fraction in (0.02, 0.1, 0.4, 0.7, 0.9, 0.98, 1.0):
-            xdotool("mousemove", str(int(1100 + (to[0] - 1100) * fraction)), str(int(940 + (to[1] - 940) * fraction)))
+            xdotool("mousemove", *(str(int(a + (b - a) * fraction)) for a, b in zip(start, to)))
             time.sleep(0.3)
         xdotool("mouseup", "1")
         time.sleep(1)
@@ -220,7 +208,8 @@ def main():
         with open(os.path.join(program_dir, "config.json"), "w", encoding="utf-8") as f:
             json.dump({"last_json": dialog_path(data_file)}, f, ensure_ascii=False)
 
-        xdotool("mousemove", "1279", "1023")  # no tooltip over the window
+        screen_width, screen_height = map(int, xdotool("getdisplaygeometry").split())
+        xdotool("mousemove", str(screen_width - 1), str(screen_height - 1))  # no tooltip over the window
         editor = subprocess.Popen([WINE, os.path.join(program_dir, "music-data-editor.exe")], cwd=work,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         started = wait_for(lambda: "[INFO] App started" in log_text(program_dir), START_TIMEOUT)
@@ -229,38 +218,39 @@ def main():
         checks.check("the remembered data file is loaded at start-up",
                      "[STATUS] 読み込み完了" in log_text(program_dir), log_text(program_dir))
         window = xdotool("search", "--name", "ぽるてりか").split()[0]
-        x, y, width, height = window_geometry(window)
-        # Wine draws the window bit by bit on a busy machine: the note is there once it is done.
-        pictures = note_pictures()
-        note = None
-        deadline = time.monotonic() + START_TIMEOUT
-        while note is None and time.monotonic() < deadline:
-            time.sleep(1)
-            main_window = os.path.join(screenshots, "main-window.png")
-            subprocess.run(["import", "-window", "root", main_window], check=False)
-            note = next((at for at in (find_picture(main_window, (x, y, width, height), p) for p in pictures) if at),
-                        None)
-        screenshot(main_window)
-        checks.check("the drop zone shows the note", note is not None)
+        note, at, marked = find_targets(window_geometry(window), screenshots)
 
-        drag_file(work, chart, (x + HINT_LABEL_POINT[0], y + HINT_LABEL_POINT[1]))
+        def missing(what):
+            return f"the {what} is not on the screen; {marked} marks where the test looked"
+
+        checks.check("the drop zone shows the note", note is not None, missing("drop zone's note"))
+
+        if at["hint label"]:
+            drag_file(work, chart, at["hint label"])
         checks.check("a chart dropped on the hint label fills the form",
                      "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました" in log_text(program_dir),
-                     log_text(program_dir))
+                     log_text(program_dir) if at["hint label"] else missing("hint label"))
 
-        xdotool("windowfocus", "--sync", window)
-        click(x + TITLE_FIELD_POINT[0], y + TITLE_FIELD_POINT[1])
-        time.sleep(0.5)
-        xdotool("key", "End")
-        xdotool("type", "--delay", "50", TYPED)
-        time.sleep(0.5)
+        def type_into_title(text):
+            if at["title field"]:
+                xdotool("windowfocus", "--sync", window)
+                click(*at["title field"])
+                time.sleep(0.5)
+                xdotool("key", "End")
+                xdotool("type", "--delay", "50", text)
+                time.sleep(0.5)
+
+        type_into_title(TYPED)
         xdotool("key", "ctrl+s")
         saved = wait_for(lambda: "[INFO] saved: " in log_text(program_dir), STEP_TIMEOUT)
         checks.check("Ctrl+S saves", saved, log_text(program_dir))
 
-        click(x + width - OPEN_BUTTON_FROM_TOP_RIGHT[0], y + OPEN_BUTTON_FROM_TOP_RIGHT[1])
-        dialog = find_window(OPEN_DIALOG_TITLE)
-        if checks.check("the Open button shows the open-file dialog", dialog is not None):
+        dialog = None
+        if at["Open button"]:
+            click(*at["Open button"])
+            dialog = find_window(OPEN_DIALOG_TITLE)
+        if checks.check("the Open button shows the open-file dialog", dialog is not None,
+                        "" if at["Open button"] else missing("Open button")):
             # Into the test's folder, whose folders have Japanese names.
             time.sleep(2)
             xdotool("windowfocus", "--sync", dialog)
@@ -274,27 +264,24 @@ def main():
                          wait_for(lambda: find_window(OPEN_DIALOG_TITLE, 0) is None, STEP_TIMEOUT))
 
         notepad = None
-        for _ in range(2):  # a click that wine lost to the closing dialog is repeated
+        for _ in range(2 if at["log button"] else 0):  # a click that wine lost to the closing dialog is repeated
             xdotool("windowfocus", "--sync", window)
             time.sleep(1)
-            click(x + width - OPEN_LOG_BUTTON_FROM_CORNER[0], y + height - OPEN_LOG_BUTTON_FROM_CORNER[1])
+            click(*at["log button"])
             notepad = find_window("app.log", STEP_TIMEOUT / 2)
             if notepad or "open log failed" in log_text(program_dir):
                 break
         checks.check("\"ログを開く\" shows the log in Notepad", notepad is not None and
-                     "open log failed" not in log_text(program_dir), log_text(program_dir))
+                     "open log failed" not in log_text(program_dir),
+                     log_text(program_dir) if at["log button"] else missing("log button"))
         if notepad:
             xdotool("windowkill", notepad)
 
-        xdotool("windowfocus", "--sync", window)
-        click(x + TITLE_FIELD_POINT[0], y + TITLE_FIELD_POINT[1])
-        time.sleep(0.5)
-        xdotool("key", "End")
-        xdotool("type", "--delay", "50", "!")
-        time.sleep(0.5)
+        type_into_title("!")
         xdotool("key", "alt+F4")
         question = find_window("確認")
-        if checks.check("Alt+F4 after an edit asks whether to save it", question is not None):
+        if checks.check("Alt+F4 after an edit asks whether to save it", question is not None,
+                        "" if at["title field"] else missing("title field")):
             time.sleep(1)
             screenshot(os.path.join(screenshots, "question-dialog.png"))
             xdotool("windowfocus", "--sync", question)
@@ -316,7 +303,8 @@ def main():
         expected = {"title": CHART_HEADER["TITLE"] + TYPED, "title_ascii": CHART_HEADER["TITLE"],
                     "genre": CHART_HEADER["GENRE"], "artist": CHART_HEADER["ARTIST"]}
         checks.check("the data file reads back with the chart's values and the typed title",
-                     {key: song.get(key) for key in expected} == expected, str(song)[:300])
+                     {key: song.get(key) for key in expected} == expected,
+                     str(song)[:300] if at["title field"] else missing("title field"))
 
         names = sorted(os.listdir(data_dir))
         backups = [n for n in names if re.fullmatch(r"music_data_backup_\d{8}_\d{6}\.json", n)]

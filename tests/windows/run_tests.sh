@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every Windows test under one wine session on the display that scripts/test-windows
 # provides: the unit tests in parallel, the GUI tests one at a time (they move the focus),
-# then the package test. Prints "N passed, N failed" last.
+# then the test of the package test's screen finder and the package test. Prints
+# "N passed, N failed" last.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows-deps.sh
@@ -32,11 +33,19 @@ ctest --test-dir build-windows --output-on-failure -L gui 2>&1 | tee "$log"
 count_ctest "$log"
 rm -f "$log"
 
-if python3 tests/windows/package_test.py build-windows/music-data-editor-windows build-windows/package-test-screenshots; then
-    passed=$((passed + 1))
-else
-    failed=$((failed + 1))
-fi
+# Adds the outcome of a command that is one test.
+count_test() {
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+    fi
+}
+
+# The package test finds what it clicks in screenshots with tests/windows/editor_on_screen.py.
+count_test python3 -m unittest tests/windows/editor_on_screen_test.py
+count_test python3 tests/windows/package_test.py build-windows/music-data-editor-windows \
+    build-windows/package-test-screenshots
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
