@@ -6,22 +6,24 @@ screen. Where a widget stands depends on the fonts, on wine's frame and on the w
 size, so no place is taken from numbers measured once: each is found in a screenshot of
 the window, from the pictures and the drawn layout around them.
 
-- The list: the tallest white area. Its selected first row is not white, so the area is
-  the list below that row.
-- The form's fields: the white areas right of the list and below its top (the fields of
-  the top bar stand above the list) that are at least a line high and mostly white. The
-  title field is the next field below the topmost one (song_id) in the same column.
+- The list: the largest white area that is higher than wide. Its rows below the selected
+  first row start at the first white pixel down a column just inside its right edge;
+  the list box's top is where that column, going up past the selected row and the
+  frame, meets the window's background.
+- The form's fields: the white areas right of the list and lower than its top (the top
+  bar's fields stand above it) that are at least a line high, wider than high and mostly
+  white. The title field is the next field below the topmost one (song_id) in the same
+  column.
 - The drop zone: the area of the zone's background colour around its note, which is found
   by its shape (toolkit/symbol_pictures.cpp), inside the zone's frame.
 - The hint label: the first band of rows below the drop zone that has more than one
   colour within the zone's width (the hint's text is longer than the New button beside
   the zone and the gap between them, so part of it stands below the zone).
 - The Open button and the log button: the right-aligned buttons of the top bar and of the
-  status bar. In the window's right half, the first band of rows with more than one colour
-  from the top (below the menu bar, which is of one colour there), or from the bottom,
-  crosses the bar. The button is the first area of the background's colour along the
-  band's middle row, from the right, that is not the window's background: its face,
-  closed in by its frame.
+  status bar, looked for along the middle row of the top bar's fields, and of the first
+  band of rows from the bottom, in the window's right half, that has more than one
+  colour. Along that row from the right edge, the first area that is not the window's
+  background and has a button's shape is the button's face or frame.
 
 A Finder records where it looked and what it found; `Finder.mark` draws both on a copy of
 the screenshot, so that a failed search shows where the test looked.
@@ -31,9 +33,9 @@ import re
 import subprocess
 
 WHITE = (255, 255, 255)
-# Colours within this distance in every channel count as the same (anti-aliased edges);
-# the widgets' colours differ by far more.
-TOLERANCE = 12
+# Colours within this distance in every channel count as the same (rounding in blends);
+# the greys of the window (245), the drop zone (240) and the fields (255) differ by more.
+TOLERANCE = 2
 # A field holds a line of text, which is at least this high in any readable font, and it
 # is mostly white inside its frame; the white lines of 3D frames around the buttons and
 # the drop zone enclose little of their bounding box.
@@ -209,7 +211,7 @@ class Finder:
         self.shot = Screenshot.read(path, window_area)
         self.looked = []  # (what, left, top, right, bottom)
         self.found = []  # (what, x, y)
-        self._rows = None
+        self._list = False
 
     def _look(self, what, left, top, right, bottom):
         self.looked.append((what, left, top, right, bottom))
@@ -219,28 +221,51 @@ class Finder:
             self.found.append((what, *point))
         return point
 
-    def list_rows(self):
-        """The list below its selected first row."""
-        if self._rows is None:
+    def _window_background(self):
+        """The area of the colour that most pixels have: the window's background around
+        the widgets."""
+        regions, _ = self.shot.regions(self.shot.background())
+        return max(regions, key=lambda r: r.pixels)
+
+    def _list_area(self):
+        """The list's white area, and a column just inside its right edge: right of the
+        rows' texts and left of the frame's lines (at most 2 pixels)."""
+        if self._list is False:
             shot = self.shot
             self._look("list", shot.left, shot.top, shot.right, shot.bottom)
             regions, _ = shot.regions(WHITE)
-            self._rows = max((r for r in regions if r.height > r.width), key=lambda r: r.pixels, default=None)
-            if self._rows is not None:
-                self._found("list", (self._rows.left, self._rows.top))
-        return self._rows
+            area = max((r for r in regions if r.height > r.width), key=lambda r: r.pixels, default=None)
+            self._list = area and (area, area.right - 3)
+            if area:
+                self._found("list", (area.left, area.top))
+        return self._list
+
+    def list_rows(self):
+        """The list's rows below the selected first row."""
+        if not self._list_area():
+            return None
+        area, column = self._list_area()
+        top = next((y for y in range(area.top, area.bottom) if self.shot.colour(column, y) == WHITE), area.bottom)
+        return Region(area.left, top, area.right, area.bottom, area.pixels) if top < area.bottom else None
+
+    def _list_top(self):
+        """The top of the list box: above its white rows, the selected row and the frame, up
+        to the window's background."""
+        rows = self.list_rows()
+        _, column = self._list_area()
+        background = self._window_background()
+        return next(y + 1 for y in range(rows.top - 1, self.shot.top - 1, -1)
+                    if self.shot.region_at(column, y) is background)
 
     def fields(self):
-        """The form's fields: right of the list, and lower than its top, which is the top of
-        the selected first row above the list's white rows (at their right end, where no
-        row's text reaches), or of the list's frame."""
-        rows = self.list_rows()
-        if rows is None or rows.top <= self.shot.top:
+        """The form's fields: right of the list and lower than its top, one line high and
+        mostly white."""
+        if not self.list_rows():
             return []
-        first_row = self.shot.region_at(rows.right - 1, rows.top - 1)
-        self._look("fields", rows.right, first_row.top, self.shot.right, self.shot.bottom)
+        rows, top = self.list_rows(), self._list_top()
+        self._look("fields", rows.right, top, self.shot.right, self.shot.bottom)
         regions, _ = self.shot.regions(WHITE)
-        return [r for r in regions if r.left >= rows.right and r.centre[1] > first_row.top and self._field_shaped(r)]
+        return [r for r in regions if r.left >= rows.right and r.centre[1] > top and self._field_shaped(r)]
 
     @staticmethod
     def _field_shaped(region):
@@ -280,30 +305,34 @@ class Finder:
         return zone
 
     def hint_label(self, zone):
-        """A point on the hint label, below the drop zone's inside `zone`."""
+        """A point on the hint label, below the drop zone's inside `zone`. Its text is grey
+        on the window's grey: a band of another colour (a tooltip over it) is not it."""
         shot = self.shot
         self._look("hint label", zone.left, zone.bottom, zone.right, shot.bottom)
         band = self._band(range(zone.bottom, shot.bottom), zone.left, zone.right)
         if band is None:
             return None
         top, bottom = band
+        pixels = [(x, shot.colour(x, y)) for y in range(top, bottom) for x in range(zone.left, zone.right)]
+        if any(not r == g == b for _, (r, g, b) in pixels):
+            return None
         background = shot.colour(zone.left, top - 1)
-        drawn = [x for x in range(zone.left, zone.right)
-                 if any(not same_colour(shot.colour(x, y), background) for y in range(top, bottom))]
+        drawn = sorted({x for x, colour in pixels if not same_colour(colour, background)})
         return self._found("hint label", ((drawn[0] + drawn[-1]) // 2, (top + bottom) // 2))
 
     def open_button(self):
         """A point on the top bar's button at the right. The bar's widgets are centred on one
-        line: the button is looked for along the middle row of the bar's field."""
-        rows = self.list_rows()
-        if rows is None:
+        line: the button is looked for along the middle row of the bar's fields."""
+        if not self.list_rows():
             return None
-        self._look("top bar", self.shot.left, self.shot.top, self.shot.right, rows.top)
+        top = self._list_top()
+        self._look("top bar", self.shot.left, self.shot.top, self.shot.right, top)
         regions, _ = self.shot.regions(WHITE)
-        bar = [r for r in regions if r.bottom <= rows.top and self._field_shaped(r)]
+        bar = [r for r in regions if r.bottom <= top and self._field_shaped(r)]
         if not bar:
             return None
-        return self._found("Open button", self._button_on_row(bar[0].centre[1], "Open button"))
+        field = max(bar, key=lambda r: r.bottom)  # not the menu bar above, which may be white
+        return self._found("Open button", self._button_on_row(field.centre[1], "Open button"))
 
     def log_button(self):
         """A point on the status bar's button at the right: in the window's right half,
@@ -328,21 +357,24 @@ class Finder:
         return (min(band), max(band) + 1) if band else None
 
     def _button_on_row(self, y, what):
-        """The centre of the first button along row y from the right edge to the middle:
-        the first area of the background's colour after something else is drawn that is
-        not the window's background, but a face closed in by the button's frame."""
+        """The centre of the button that stands first along row y from the window's right
+        edge: of the first area there with a button's shape (wider than high), which is
+        its face or the whole of its frame; the frame's sides, where its corners are
+        rounded, are areas of their own."""
         shot = self.shot
         middle = (shot.left + shot.right) // 2
         self._look(what, middle, y, shot.right, y + 1)
-        background = shot.background()
-        regions, _ = shot.regions(background)
-        window = max(regions, key=lambda r: r.pixels)
-        after_drawn = False
+        background = self._window_background()
+        passed_frame = False
         for x in range(shot.right - 1, middle, -1):
-            face = shot.region_at(x, y, background)
-            if face is not None and after_drawn and face is not window:
-                return face.centre if face.width > face.height else None
-            after_drawn = face is None
+            area = shot.region_at(x, y)
+            if area is background:
+                if passed_frame:
+                    return None
+                continue
+            passed_frame = True
+            if area.height < area.width < shot.width // 2:
+                return area.centre
         return None
 
     def mark(self, path):

@@ -125,6 +125,20 @@ def note_pictures():
     return [base64.b64decode("".join(re.findall(r'"([^"]+)"', p))) for p in pictures]
 
 
+def move_pointer_away(window_area):
+    """Puts the pointer into the screen's bottom-right corner, where it shows no tooltip of
+    the editor. Wine learns where the pointer is only from events in its own windows: it
+    goes on placing it where X started it, in the middle of the screen, over the drop
+    zone, whose tooltip then covers the hint label. So the pointer first goes through the
+    window's first row (its menu bar, which has no tooltip)."""
+    left, top, width, _ = window_area
+    xdotool("mousemove", "--sync", str(left + width // 2), str(top))
+    time.sleep(0.5)
+    screen_width, screen_height = map(int, xdotool("getdisplaygeometry").split())
+    xdotool("mousemove", "--sync", str(screen_width - 1), str(screen_height - 1))
+    time.sleep(0.5)
+
+
 def find_targets(window_area, screenshots):
     """The note of the drop zone and the points that the test drops on, types into and
     clicks, found in a screenshot of the window (tests/windows/editor_on_screen.py). Wine
@@ -208,8 +222,6 @@ def main():
         with open(os.path.join(program_dir, "config.json"), "w", encoding="utf-8") as f:
             json.dump({"last_json": dialog_path(data_file)}, f, ensure_ascii=False)
 
-        screen_width, screen_height = map(int, xdotool("getdisplaygeometry").split())
-        xdotool("mousemove", str(screen_width - 1), str(screen_height - 1))  # no tooltip over the window
         editor = subprocess.Popen([WINE, os.path.join(program_dir, "music-data-editor.exe")], cwd=work,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         started = wait_for(lambda: "[INFO] App started" in log_text(program_dir), START_TIMEOUT)
@@ -218,7 +230,9 @@ def main():
         checks.check("the remembered data file is loaded at start-up",
                      "[STATUS] 読み込み完了" in log_text(program_dir), log_text(program_dir))
         window = xdotool("search", "--name", "ぽるてりか").split()[0]
-        note, at, marked = find_targets(window_geometry(window), screenshots)
+        window_area = window_geometry(window)
+        move_pointer_away(window_area)
+        note, at, marked = find_targets(window_area, screenshots)
 
         def missing(what):
             return f"the {what} is not on the screen; {marked} marks where the test looked"
