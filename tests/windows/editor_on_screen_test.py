@@ -7,8 +7,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor_on_screen import Screenshot  # noqa: E402 (found through the path above)
 
-# Pictures drawn in characters: "#" black, "o" nearly black (within the tolerance), "." white.
-COLOURS = {"#": (0, 0, 0), "o": (8, 8, 8), ".": (255, 255, 255)}
+# Pictures drawn in characters: "#" black, "o" nearly black (within the tolerance), "x" a
+# dark grey just beyond it, "." white.
+COLOURS = {"#": (0, 0, 0), "o": (2, 2, 2), "x": (3, 3, 3), ".": (255, 255, 255)}
 LEFT, TOP = 100, 50  # where the pictures stand on the screen
 
 
@@ -43,9 +44,10 @@ class RegionsTest(unittest.TestCase):
                                                          "#.##.#",
                                                          "#.#..#",
                                                          "#.####"], [(0, 0, 6, 5, 20)]),
-            ("a colour within the tolerance is the same", ["#o#",
-                                                           "...",
-                                                           "o.."], [(0, 0, 3, 1, 3), (0, 2, 1, 3, 1)]),
+            ("a colour within the tolerance is the same", ["#o#x#",
+                                                           ".....",
+                                                           "o...."], [(0, 0, 3, 1, 3), (0, 2, 1, 3, 1),
+                                                                      (4, 0, 5, 1, 1)]),
         ]
         for name, picture, expected in cases:
             with self.subTest(name):
