@@ -41,6 +41,10 @@ _WINDOWS_DEPS_RECIPE_tcl=1
 _WINDOWS_DEPS_RECIPE_tk=1
 _WINDOWS_DEPS_RECIPE_icu=1
 _WINDOWS_DEPS_RECIPE_tkdnd=1
+_WINDOWS_DEPS_RECIPE_wineprefix=2
+# Wine runs in the locale of a Japanese user (scripts/test-windows, scripts/bench-windows),
+# and the wine prefix is created in it.
+WIN_WINE_LOCALE=ja_JP.UTF-8
 
 WINDOWS_DEPS_PACKAGES=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
@@ -202,16 +206,33 @@ windows_deps_stage() {
     cp /usr/share/doc/mingw-w64-common/copyright "$dir/licenses/mingw-w64.txt"
 }
 
-# windows_deps_wine_prefix: creates the wine prefix once (about 10 s to a minute).
+# windows_deps_wine_prefix: creates the wine prefix once (about 10 s to a minute), in the
+# Japanese locale, and makes it again when its stamp names another recipe (prefixes made
+# before had an empty stamp). Wine writes the window fonts (messages, menus, captions) into
+# a new prefix from the locale of that moment and keeps them: a prefix created in another
+# locale gives Tk 8-point fonts, not the 9 points of a Japanese system, in every later
+# run, the Japanese ones too, and so the editor a layout with every row a pixel lower.
 windows_deps_wine_prefix() {
-    [ -f "$WIN_WINEPREFIX/.windows-deps-stamp" ] && return 0
-    echo "windows-deps: creating the wine prefix $WIN_WINEPREFIX"
-    rm -rf "$WIN_WINEPREFIX" && mkdir -p "$(dirname "$WIN_WINEPREFIX")" || return 1
-    # No Mono or Gecko: Debian ships neither, and wine would offer to download them.
-    # shellcheck disable=SC2016 # expanded by sh -c
-    WINEPREFIX="$WIN_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-        xvfb-run -a sh -c '"$1" wineboot --init && "$2" -w' sh "$WINE" "$WINESERVER" || return 1
-    [ -f "$WIN_WINEPREFIX/system.reg" ] && touch "$WIN_WINEPREFIX/.windows-deps-stamp"
+    local stamp="wine-prefix $WIN_WINE_LOCALE recipe $_WINDOWS_DEPS_RECIPE_wineprefix"
+    [ "$(cat "$WIN_WINEPREFIX/.windows-deps-stamp" 2>/dev/null)" = "$stamp" ] && return 0
+    windows_deps_japanese_locale || return 1
+    mkdir -p "$(dirname "$WIN_WINEPREFIX")" || return 1
+    # Under the lock of the wine sessions: none may use the prefix while it is made again.
+    (
+        if ! flock -w 3600 9; then
+            echo "windows-deps: $WIN_WINEPREFIX.lock stayed taken for an hour" >&2
+            exit 1
+        fi
+        [ "$(cat "$WIN_WINEPREFIX/.windows-deps-stamp" 2>/dev/null)" = "$stamp" ] && exit 0
+        echo "windows-deps: creating the wine prefix $WIN_WINEPREFIX ($WIN_WINE_LOCALE)"
+        rm -rf "$WIN_WINEPREFIX" || exit 1
+        # No Mono or Gecko: Debian ships neither, and wine would offer to download them.
+        # shellcheck disable=SC2016 # expanded by sh -c
+        LANG=$WIN_WINE_LOCALE LC_ALL=$WIN_WINE_LOCALE WINEPREFIX="$WIN_WINEPREFIX" WINEDEBUG=-all \
+            WINEDLLOVERRIDES="mscoree,mshtml=" \
+            xvfb-run -a sh -c '"$1" wineboot --init && "$2" -w' sh "$WINE" "$WINESERVER" 9>&- || exit 1
+        [ -f "$WIN_WINEPREFIX/system.reg" ] && echo "$stamp" > "$WIN_WINEPREFIX/.windows-deps-stamp"
+    ) 9> "$WIN_WINEPREFIX.lock"
 }
 
 # windows_deps_wine PROGRAM [ARGS...]: runs a Windows program under wine64 and returns its
