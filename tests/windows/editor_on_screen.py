@@ -2,9 +2,10 @@
 
 The package test (tests/windows/package_test.py) clicks, types into and drops onto the
 editor's widgets, and the Windows bench (bench/measure_windows.py) reads its list from the
-screen. Where a widget stands depends on the fonts, on wine's frame and on the window's
-size, so no place is taken from numbers measured once: each is found in a screenshot of
-the window, from the pictures and the drawn layout around them.
+screen. Where a widget stands depends on the fonts that wine gives the window (their size
+comes from the wine prefix, see scripts/windows-deps.sh) and on the window's size, so no
+place is taken from numbers measured once: each is found in a screenshot of the window,
+from the pictures and the drawn layout around them.
 
 - The list: the largest white area that is higher than wide. Its rows below the selected
   first row start at the first white pixel down a column just inside its right edge;

@@ -127,10 +127,10 @@ def note_pictures():
 
 def move_pointer_away(window_area):
     """Puts the pointer into the screen's bottom-right corner, where it shows no tooltip of
-    the editor. Wine learns where the pointer is only from events in its own windows: it
-    goes on placing it where X started it, in the middle of the screen, over the drop
-    zone, whose tooltip then covers the hint label. So the pointer first goes through the
-    window's first row (its menu bar, which has no tooltip)."""
+    the editor. Wine puts the pointer into the middle of the screen when the editor
+    starts, over the drop zone, whose tooltip then covers the hint label, and it learns
+    where the pointer is only from events in its own windows: so the pointer leaves
+    through the window's first row (its menu bar, which has no tooltip)."""
     left, top, width, _ = window_area
     xdotool("mousemove", "--sync", str(left + width // 2), str(top))
     time.sleep(0.5)
