@@ -26,7 +26,7 @@ App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs, 
     // The window is drop-capable when tkdnd loads along with it.
     tk_dnd_available = !tkdnd_failure(*this).has_value();
 
-    tk_.call({"wm", "title", ".", APP_TITLE});
+    _update_window_title();
     tk_.call({"wm", "geometry", ".", "1200x720"});
     tk_.call({"wm", "minsize", ".", 1000, 640});
     tk_.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", tk_.command([this](const auto&) { cmd_exit(); })});

@@ -2,6 +2,7 @@
 // The main window: owner of the document, the editing state and the widgets.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "app/tooltip.h"
+#include "chart/bms_header.h"
 #include "document/prepared_document.h"
 #include "document/song_id.h"
+#include "editing/edit_model.h"
 #include "editing/form_rules.h"
 #include "editing/list_rules.h"
 #include "editing/list_view.h"
@@ -75,16 +78,35 @@ public:
     // Before the document is dropped (exit, Open): when something is not saved, asks
     // whether to save it. True when the caller may go on.
     bool _may_drop_changes();
-    // Ctrl+S saves only from the main window, never from inside one of the toolkit's
-    // dialogs; `widget` is the widget that received the key.
-    void _save_shortcut(const std::string& widget);
+    // The keys of the menus (Ctrl+S, Ctrl+Z, Ctrl+Y) work only in the main window, never
+    // inside one of the toolkit's dialogs; `widget` is the widget that received the key.
+    void _shortcut(const std::string& widget, void (App::*command)());
+
+    // ---- undo and redo ----
+    void cmd_undo();
+    void cmd_redo();
+    // Redraws what shows the history, after every change of the document or its history:
+    // the 編集 menu's entries and the window title.
+    void _history_changed();
+    // Shows the document after an undo or a redo: the entry it changed becomes current,
+    // selected and in view where the search shows it; `done` says what happened.
+    void _show_history_move(const editing::HistoryMove& move, std::string_view done);
+    // Ctrl+Z while the form shows what the current entry does not hold (a numeric edit not
+    // committed yet, typed text that cannot be committed): the form is filled from the
+    // entry again. True when there was such text to take back.
+    bool _take_back_uncommitted_input();
+    // The window title: "{file name} - ぽるてりか", with "● " in front while the document
+    // has unsaved changes.
+    void _update_window_title();
+    // The status line after a commit that set members the form does not show (`keys`) to
+    // their fixed values.
+    void _report_fixed_values(std::size_t index, const std::vector<std::string>& keys);
 
     // ---- entry list ----
     void refresh_list(bool preserve_selection = false);
     void update_next_id_label();
-    // Tells the list's caches that entry `index` changed, or, without an index, that
-    // entries were added, removed, reordered or replaced.
-    void _entries_changed(std::optional<std::size_t> index = std::nullopt);
+    // Tells the list's caches what a change of the document did to the entries.
+    void _follow_change(const editing::DocumentChange& change);
     // Works out what a search needs of every entry while the event loop has nothing else
     // to do, a few milliseconds at a time, so that no keystroke waits for all of it.
     void _prepare_search_later();
@@ -94,8 +116,11 @@ public:
     void on_select();
     void fill_form(const json::Object& entry);
     json::Object collect_form();
-    void auto_save_current(std::optional<std::size_t> idx = std::nullopt);
-    void _on_var_changed();
+    // Commits the form into entry `idx`, else into the selected row's entry, else into the
+    // current entry; `kind` says how the commit joins the history.
+    void auto_save_current(std::optional<std::size_t> idx = std::nullopt, const editing::CommitKind& kind = {});
+    // The change notification of the text field `key`.
+    void _on_var_changed(std::string_view key);
     // Validates the form without committing it and shows the outcome on the fields.
     void _check_form();
     // The problem that `error`, a failed collection of the form, is for the user.
@@ -121,16 +146,14 @@ public:
     void cmd_sort_by_id();
 
     // ---- document and editing state ----
+    // The document (data_ver, entries), its unsaved marks (_dirty_flags) and its history
+    // belong to the edit model, which makes every change of them; the App asks it for
+    // changes and redraws from what it reports.
+    const editing::EditModel& model() const { return model_; }
     std::optional<std::filesystem::path> json_path;
-    json::Value data_ver = json::Value(32);
-    std::vector<json::Value> entries;
     std::vector<std::size_t> filtered_indices;
     bool _autosave_enabled = true;
     std::optional<std::size_t> _current_index;
-    std::set<document::SongId> _dirty_flags;
-    // Set by every change of the document's content (a commit that changed an entry,
-    // New, Delete, a Sort that moved entries); cleared by a load and a written save.
-    bool _document_changed = false;
     // The form's field that cannot be committed, while there is one.
     std::optional<FormProblem> _form_problem;
     // The texts fill_form put into the fields, in form order; none before the first fill
@@ -233,7 +256,20 @@ public:
     void enable_dnd_if_possible();
     void on_drop_files(const std::string& data);
     void apply_bms(const std::filesystem::path& path);
+    // Puts a chart's header into the form, each value as an edit of its field, all of
+    // them one step of the history; `on_missing` hears of each value the chart lacks.
+    void _import_into_form(const chart::BmsHeader& header,
+                           const std::function<void(std::string_view field)>& on_missing);
 
+    editing::EditModel model_;
+    // How the form's text changes join the history while a chart import fills the form:
+    // as one step. Otherwise a run of typing into one field is one step.
+    std::optional<editing::CommitKind> import_commits_;
+    std::uint64_t imports_ = 0;
+    // A song id whose row the next rebuild marks although the history does not mark it
+    // yet: the first keystroke marks its row before its commit.
+    std::optional<document::SongId> _mark_ahead;
+    std::string shown_title_;
     std::vector<std::pair<std::string, std::unique_ptr<tk::TextValue>>> form_vars_;
     std::vector<std::pair<std::string, std::string>> form_entries_;  // key → entry field
     // What the list keeps of each entry until it changes: the facts of the rules, and

@@ -60,12 +60,10 @@ void App::cmd_open() {
 void App::load_json(const std::filesystem::path& path, std::optional<json::Object> already_read) {
     json::Object document = already_read ? std::move(*already_read) : document::read_json(path);
     json_path = path;
-    data_ver = std::move(*document.find("data_ver"));
-    entries = std::move(document.find("data")->as_array());
-    _entries_changed();
+    model_.load(std::move(*document.find("data_ver")), std::move(document.find("data")->as_array()));
+    _follow_change(editing::DocumentChange::replaced());
+    _history_changed();
     _current_index.reset();
-    _dirty_flags.clear();
-    _document_changed = false;
     // Nothing the form holds belongs to the new document.
     _clear_form_problem();
     _filled_texts.clear();
@@ -84,7 +82,9 @@ bool App::_save_document() {
         const std::string chosen = dialogs->save_file("保存先を選択", ".json", SAVE_FILE_TYPES);
         if (chosen.empty()) return false;
         json_path = platform::path_from_utf8(chosen);
+        _update_window_title();
     }
+    model_.end_run();
     auto_save_current();
     // Typed text that cannot be committed would be lost from the file; nothing is
     // written until it is corrected. A value read from the file stays as it was read.
@@ -100,11 +100,11 @@ bool App::_save_document() {
     if (file_existed) backup = document::backup_json(*json_path);
     bool written = false;
     try {
-        std::cout << "[DEBUG] saving " << entries.size() << " entries" << std::endl;
-        const auto copy = document::write_json(*json_path, data_ver, entries, backup);
+        std::cout << "[DEBUG] saving " << model_.entries().size() << " entries" << std::endl;
+        const auto copy = document::write_json(*json_path, model_.data_ver(), model_.entries(), backup);
         written = true;
-        _document_changed = false;
-        _dirty_flags.clear();
+        model_.mark_saved();
+        _history_changed();
         refresh_list();
         // Read the written file back to prove that it parses.
         const std::string written = platform::read_file_bytes(*json_path);
@@ -121,7 +121,7 @@ bool App::_save_document() {
 }
 
 bool App::_may_drop_changes() {
-    if (!_document_changed && !_form_differs_from_current_entry()) return true;
+    if (!model_.is_modified() && !_form_differs_from_current_entry()) return true;
     switch (dialogs->ask_yes_no_cancel("確認", UNSAVED_CHANGES)) {
         case tk::Answer::yes:
             return _save_document();
@@ -135,10 +135,4 @@ bool App::_may_drop_changes() {
 
 void App::cmd_exit() {
     if (_may_drop_changes()) exit();
-}
-
-void App::_save_shortcut(const std::string& widget) {
-    // A dialog of the toolkit is a toplevel of its own and holds a grab while it is open.
-    const bool in_main_window = tk_.call({"winfo", "toplevel", widget}) == ".";
-    if (in_main_window && tk_.call({"grab", "current"}).empty()) cmd_save();
 }

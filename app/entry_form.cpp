@@ -45,7 +45,9 @@ std::string App::_add_labeled_entry(const std::string& parent, std::string_view 
             if (_autosave_enabled && _form_problem) _check_form();
         });
     } else {
-        value->on_change([this] { _on_var_changed(); });
+        value->on_change([this, key] { _on_var_changed(key); });
+        // A run of typing into the field is one step of the history until it loses the focus.
+        tk_.bind(entry, "<FocusOut>", [this](const auto&) { model_.end_run(); });
     }
     return entry;
 }
@@ -66,6 +68,7 @@ void App::on_select() {
     if (!selected) return;
     const std::size_t index = *selected;
     if (_current_index && *_current_index != index) {
+        model_.end_run();
         auto_save_current(*_current_index);
         if (_form_blocks_leaving()) {
             _reselect_current_row();
@@ -73,7 +76,7 @@ void App::on_select() {
         }
     }
     _current_index = index;
-    fill_form(entries[index].as_object());
+    fill_form(model_.entries()[index].as_object());
 }
 
 void App::fill_form(const json::Object& entry) {
@@ -152,6 +155,7 @@ bool App::_form_blocks_leaving() {
 }
 
 bool App::_form_differs_from_current_entry() {
+    const std::vector<json::Value>& entries = model_.entries();
     if (!_current_index || *_current_index >= entries.size() || !entries[*_current_index].is_object()) return false;
     const json::Object& entry = entries[*_current_index].as_object();
     return std::any_of(std::begin(editing::FORM_FIELDS), std::end(editing::FORM_FIELDS),
@@ -175,37 +179,44 @@ json::Object App::collect_form() {
     return editing::collect_form([this](std::string_view key) { return form_var(key).get(); });
 }
 
-void App::_on_var_changed() {
+// The first change after a row was selected marks the row and rebuilds the list before
+// the change is committed, so that the row shows the song as it was, marked.
+void App::_on_var_changed(std::string_view key) {
     if (!_autosave_enabled) return;
     try {
         if (const std::optional<std::size_t> selected = selected_entry_index()) {
-            _dirty_flags.insert(document::song_id_of(entries[*selected]));
+            _mark_ahead = document::song_id_of(model_.entries()[*selected]);
             refresh_list(true);
+            _mark_ahead.reset();
         }
-        auto_save_current();
+        auto_save_current(std::nullopt, import_commits_.value_or(editing::CommitKind{"typing " + std::string(key), {}}));
     } catch (const std::exception& e) {
+        _mark_ahead.reset();
         support::log("[WARN] autosave callback error: " + support::error_text(e));
     }
 }
 
-void App::auto_save_current(std::optional<std::size_t> idx) {
+void App::auto_save_current(std::optional<std::size_t> idx, const editing::CommitKind& kind) {
     std::optional<std::size_t> target = idx ? idx : selected_entry_index();
     if (!target) target = _current_index;
-    if (entries.empty() || !target) {
+    if (model_.entries().empty() || !target) {
         // The form is bound to no entry: what it holds can block nothing.
         _clear_form_problem();
         return;
     }
     try {
-        json::Value& stored = entries[*target];
+        const json::Value& stored = model_.entries()[*target];
         if (!stored.is_object()) throw std::runtime_error("data[" + std::to_string(*target) + "] is not an object");
         json::Object merged = editing::merge_preserve_unknown(stored.as_object(), collect_form());
         const std::string song_id = editing::text_form(*merged.find("song_id"));
-        if (!(stored.as_object() == merged)) _document_changed = true;
-        stored = std::move(merged);
-        _entries_changed(*target);
+        const std::optional<editing::CommitOutcome> outcome = model_.commit(*target, merged, kind);
+        if (outcome) {
+            _follow_change(outcome->change);
+            _history_changed();
+        }
         support::log("[AUTO] idx=" + std::to_string(*target) + " song_id=" + song_id + " 自動一時保存");
         _show_form_problem(std::nullopt);
+        if (outcome && !outcome->fixed_keys_replaced.empty()) _report_fixed_values(*target, outcome->fixed_keys_replaced);
     } catch (const editing::FormError& e) {
         support::log(std::string("[WARN] 自動一時保存失敗: ") + e.what());
         _show_form_problem(_form_problem_of(e));

@@ -113,6 +113,13 @@ void EntryListCache::forget(std::size_t index) {
     artists_.forget(index);
 }
 
+void EntryListCache::follow(const DocumentChange& change) {
+    song_ids_.follow(change);
+    match_texts_.follow(change);
+    titles_.follow(change);
+    artists_.follow(change);
+}
+
 void EntryListCache::forget_all() {
     song_ids_.forget_all();
     match_texts_.forget_all();

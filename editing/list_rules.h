@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/song_id.h"
+#include "editing/document_change.h"
 #include "json/value.h"
 
 namespace editing {
@@ -34,9 +35,12 @@ inline constexpr std::string_view UNSAVED_MARK = " ●";
 // to the entries; an entry it was not told about counts as unchanged.
 class EntryListCache {
 public:
+    // Follows a change of the entries: what is known of the entries that stay the same
+    // is kept, at their new places.
+    void follow(const DocumentChange& change);
     // Entry `index` changed.
     void forget(std::size_t index);
-    // Entries were added, removed, reordered or replaced.
+    // The entries were replaced.
     void forget_all();
 
     // Entry indices, in document order, whose lower-cased match text contains `key`.
@@ -82,6 +86,10 @@ private:
         void forget_all() {
             facts_.clear();
             known_.clear();
+        }
+        void follow(const DocumentChange& change) {
+            follow_change(facts_, change, Fact());
+            follow_change(known_, change, false);
         }
 
     private:

@@ -116,12 +116,12 @@ TEST_F(BmsImportTest, ImportIntoTheCurrentSongMarksItAndCommitsThroughTheForm) {
     settle();
     ASSERT_EQ(app->_current_index, std::optional<std::size_t>(0));
     drop(app->frame_bms_drop, {write_file("new.bms", FULL_HEADER).string()});
-    const json::Object& song = app->entries.at(0).as_object();
+    const json::Object& song = app->model().entries().at(0).as_object();
     EXPECT_EQ(song.find("title")->as_string(), "Song");
     EXPECT_EQ(song.find("title_ascii")->as_string(), "Song");
     EXPECT_EQ(song.find("genre")->as_string(), "Trance");
     EXPECT_EQ(song.find("artist")->as_string(), "Someone");
-    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
+    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
     // The list was rebuilt once, when the first assignment marked the song, before it
     // committed the new title.
     EXPECT_EQ(rows(), std::vector<std::string>{"1000  Old ●"});

@@ -281,7 +281,7 @@ TEST_F(ListViewTest, NewSelectsTheNewLastRowAndShowsIt) {
     open_long_list();
     app->cmd_new();
     EXPECT_EQ(selected_row(), std::to_string(SONGS));
-    EXPECT_EQ(rows().back(), std::to_string(1000 + SONGS) + "  ");
+    EXPECT_EQ(rows().back(), std::to_string(1000 + SONGS) + "   ●");
     EXPECT_TRUE(in_view(SONGS));
     EXPECT_EQ(app->_current_index, SONGS);
     EXPECT_EQ(held().back(), rows().back());
