@@ -12,10 +12,9 @@ void App::cmd_new() {
     // What the form holds goes into the current song first, so that the history shows
     // that commit before the new song, and Ctrl+Z takes back the new song first.
     if (_current_index) auto_save_current(*_current_index);
-    const editing::DocumentChange change = model_.add_new_entry();
-    _follow_change(change);
+    const document::SongId new_id = list_cache_.next_free_song_id(model_.entries());
+    _follow_change(model_.add_new_entry(new_id));
     _history_changed();
-    const document::SongId new_id = list_cache_.song_id(model_.entries(), change.index);
     refresh_list(true);
     // The rebuild has just worked out every row's song id.
     for (std::size_t row = 0; row < filtered_indices.size(); ++row) {

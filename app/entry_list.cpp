@@ -107,6 +107,6 @@ void App::_select_first_row_later() {
 }
 
 void App::update_next_id_label() {
-    const document::SongId next = document::next_free_song_id(model_.entries());
+    const document::SongId next = list_cache_.next_free_song_id(model_.entries());
     tk_.call({next_id_label, "configure", "-text", "次の空き song_id: " + next.text()});
 }

@@ -203,6 +203,8 @@ SEARCH_TEXTS = ['"1"', '"12"', '"1"', '"" (all rows back)']
 SEARCH_TARGET_MS = 16
 FIRST_TITLE_TARGET_MS = 8
 TYPING_ROUNDS = 10
+UNDO_STEPS = {"typing": "a run of typing", "delete": "Delete", "new": "New", "sort": "Sort by song_id"}
+UNDO_TARGET_MS = {"typing": 16, "delete": 50, "new": 50, "sort": 50}
 
 
 def spread(samples, target):
@@ -226,6 +228,10 @@ def typed_keystroke_figures():
           f"target at most {SEARCH_TARGET_MS} ms")
     print(f"  first title keystroke after a row   {spread(typed['first_title'], FIRST_TITLE_TARGET_MS)}   "
           f"target at most {FIRST_TITLE_TARGET_MS} ms")
+    print(f"Ctrl+Z, key event to redraw, {TYPING_ROUNDS} rounds each:")
+    for kind, samples in typed["undo"].items():
+        target = UNDO_TARGET_MS[kind]
+        print(f"  undo of {UNDO_STEPS[kind]:21} {spread(samples, target)}   target at most {target} ms")
 
 
 print(f"file: {os.path.getsize(DATA_FILE) / 1e6:.1f} MB; new processes: medians of {FRESH_RUNS} runs, "

@@ -143,8 +143,7 @@ bool EditModel::continues_run(std::size_t index, const CommitKind& kind) const {
     return edit != nullptr && edit->index == index;
 }
 
-DocumentChange EditModel::add_new_entry() {
-    const document::SongId id = document::next_free_song_id(entries_);
+DocumentChange EditModel::add_new_entry(const document::SongId& id) {
     json::Object entry = document::default_entry();
     entry.set("song_id", id.to_json());
     EditStep step;

@@ -75,9 +75,9 @@ public:
     std::optional<CommitOutcome> commit(std::size_t index, const json::Object& merged, const CommitKind& kind);
     // Ends the open run: the next commit starts a step of its own.
     void end_run();
-    // New: appends a copy of the default entry with the next free song id. Throws
-    // document::SongIdError, before anything changes, when a song id does not convert.
-    DocumentChange add_new_entry();
+    // New: appends a copy of the default entry with the song id `next_free`, which the
+    // caller has worked out as document::next_free_song_id does.
+    DocumentChange add_new_entry(const document::SongId& next_free);
     // Delete: removes entry `index`.
     DocumentChange delete_entry(std::size_t index);
     // Sort by song_id: a stable sort of the entries by their song ids. None when they are

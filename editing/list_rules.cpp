@@ -162,6 +162,13 @@ const document::SongId& EntryListCache::song_id(const std::vector<json::Value>& 
     return song_ids_.get(entries.size(), index, [&] { return document::song_id_of(entries[index]); });
 }
 
+document::SongId EntryListCache::next_free_song_id(const std::vector<json::Value>& entries) {
+    if (entries.empty()) return document::next_free_song_id(entries);
+    const document::SongId* largest = &song_id(entries, 0);
+    for (std::size_t index = 1; index < entries.size(); ++index) largest = &std::max(*largest, song_id(entries, index));
+    return largest->next();
+}
+
 std::string EntryListCache::row_text(const std::vector<json::Value>& entries, std::size_t index) {
     const document::SongId& id = song_id(entries, index);  // throws first when the entry is no object
     return unmarked_row_text(id, entries[index].as_object());

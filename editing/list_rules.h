@@ -57,6 +57,9 @@ public:
 
     // The coerced song id of entry `index`. Throws document::SongIdError.
     const document::SongId& song_id(const std::vector<json::Value>& entries, std::size_t index);
+    // document::next_free_song_id from the kept song ids: the ids of a large document lie
+    // close together here, where the entries lie all over the memory.
+    document::SongId next_free_song_id(const std::vector<json::Value>& entries);
     // What the row of entry `index` shows without the unsaved mark, "{song_id}  {title}",
     // from the kept song id; the text itself is not kept. Throws document::SongIdError.
     std::string row_text(const std::vector<json::Value>& entries, std::size_t index);

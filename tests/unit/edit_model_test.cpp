@@ -48,6 +48,10 @@ void typing(EditModel& model, std::size_t index, std::string_view key, std::stri
     model.commit(index, merged(model, index, {{key, text}}), {"typing " + std::string(key), {}});
 }
 
+editing::DocumentChange add_new(EditModel& model) {
+    return model.add_new_entry(document::next_free_song_id(model.entries()));
+}
+
 std::vector<std::string> titles(const EditModel& model) {
     std::vector<std::string> out;
     for (const json::Value& entry : model.entries()) {
@@ -122,12 +126,12 @@ TEST(EditModel, SequencesOfEdits) {
          {{"c", "T", "b"}, {1}, true, "BMSの取り込み", "", 1}},
         {"new, undone",
          [](EditModel& m) {
-             m.add_new_entry();
+             add_new(m);
              m.undo();
          },
          {{"c", "a", "b"}, {}, false, "", "曲の追加 (song_id 4)", 1}},
         {"new",
-         [](EditModel& m) { m.add_new_entry(); },
+         [](EditModel& m) { add_new(m); },
          {{"c", "a", "b", ""}, {4}, true, "曲の追加 (song_id 4)", "", 1}},
         {"delete",
          [](EditModel& m) { m.delete_entry(1); },
@@ -180,7 +184,7 @@ TEST(EditModel, SequencesOfEdits) {
          {{"c", "a", "b"}, {1}, true, "", "title の入力", 1}},
         {"a new change after undoing drops what could be redone",
          [](EditModel& m) {
-             m.add_new_entry();
+             add_new(m);
              m.undo();
              m.delete_entry(0);
          },
@@ -236,7 +240,7 @@ TEST(EditModel, UndoPutsMembersBackInTheirPlaces) {
 TEST(EditModel, ReportsWhatEachChangeDid) {
     using Kind = editing::DocumentChange::Kind;
     EditModel model = three_songs();
-    EXPECT_EQ(model.add_new_entry().kind, Kind::entry_inserted);
+    EXPECT_EQ(add_new(model).kind, Kind::entry_inserted);
     EXPECT_EQ(model.undo().change.kind, Kind::entry_removed);
     const editing::DocumentChange deleted = model.delete_entry(1);
     EXPECT_EQ(deleted.kind, Kind::entry_removed);
@@ -255,7 +259,6 @@ TEST(EditModel, FailingChangesChangeNothing) {
     model.commit(1, merged(model, 1, {{"song_id", "x"}}), {});
     ASSERT_EQ(model.step_count(), 1u);
     EXPECT_THROW(model.sort_by_song_id(), document::SongIdError);
-    EXPECT_THROW(model.add_new_entry(), document::SongIdError);
     EXPECT_EQ(titles(model), (std::vector<std::string>{"b", "-", "a"}));
     EXPECT_EQ(model.step_count(), 1u);
 
@@ -313,7 +316,7 @@ TEST(EditModel, RandomEditsUndoneAndRedone) {
                 case 2: commit("extra" + std::to_string(pick(3)), std::to_string(pick(4))); break;
                 case 3: commit("song_id", static_cast<std::int64_t>(pick(9))); break;
                 case 4:
-                    model.add_new_entry();
+                    add_new(model);
                     done();
                     break;
                 case 5:
