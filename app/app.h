@@ -131,12 +131,19 @@ public:
     void _show_form_problem(std::optional<FormProblem> problem);
     // Unmarks the field of the problem, if any, without a status line.
     void _clear_form_problem();
+    // The looks of a field whose typed text cannot be committed, and of a field that warns
+    // about its value (a value read from the file, a shared song id).
+    void _define_field_marks();
     // True when the form holds typed text that cannot be committed into the current entry;
     // the status line then says so, and the caller keeps that entry current.
     bool _form_blocks_leaving();
     // True when a field shows other than the current entry holds: an edit of a numeric
     // field not committed yet, or text that cannot be committed.
     bool _form_differs_from_current_entry();
+    // Marks the song_id field with the warning mark of a stored value while entry `index`
+    // shares its song id with another entry, which nothing blocks; `say_so` says it in the
+    // status line as well.
+    void _mark_shared_song_id(std::size_t index, bool say_so);
     // Selects the current entry's row again, without a selection event.
     void _reselect_current_row();
 

@@ -71,7 +71,9 @@ void App::load_json(const std::filesystem::path& path, std::optional<json::Objec
     // fails before it replaces them.
     _clear_list();
     refresh_list();
-    status("読み込み完了");
+    const std::size_t shared = list_cache_.shared_song_id_count(model_.entries());
+    status(shared == 0 ? "読み込み完了"
+                       : "読み込み完了（" + std::to_string(shared) + " 個の song_id が複数の曲で使われています）");
     update_next_id_label();
 }
 

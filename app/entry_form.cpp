@@ -1,6 +1,7 @@
 // The entry form: field creation, selection handling and the automatic commit.
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "app/app.h"
 #include "document/song_id.h"
@@ -89,6 +90,7 @@ void App::fill_form(const json::Object& entry) {
     _autosave_enabled = true;
     // A stored value that the form cannot commit is marked at once.
     _check_form();
+    if (_current_index) _mark_shared_song_id(*_current_index, false);
 }
 
 void App::_check_form() {
@@ -118,9 +120,19 @@ bool App::_form_was_typed_into() {
     return false;
 }
 
+void App::_define_field_marks() {
+    tk_.call({"ttk::style", "configure", INVALID_FIELD_STYLE, "-fieldbackground", "#ffe0e0", "-foreground",
+              "#b00000"});
+    tk_.call({"ttk::style", "configure", FILE_VALUE_FIELD_STYLE, "-fieldbackground", "#fff6d0", "-foreground",
+              "#805000"});
+}
+
 void App::_clear_form_problem() {
-    if (_form_problem) tk_.call({form_entry(_form_problem->key), "configure", "-style", ""});
-    _form_problem.reset();
+    if (!_form_problem) return;
+    const std::string key = std::exchange(_form_problem, std::nullopt)->key;
+    tk_.call({form_entry(key), "configure", "-style", ""});
+    if (key == "song_id" && _current_index && *_current_index < model_.entries().size())
+        _mark_shared_song_id(*_current_index, false);
 }
 
 void App::_show_form_problem(std::optional<FormProblem> problem) {
@@ -133,10 +145,6 @@ void App::_show_form_problem(std::optional<FormProblem> problem) {
         if (shown_before.starts_with(FILE_VALUE_NOTE)) status(READY);
         return;
     }
-    tk_.call({"ttk::style", "configure", INVALID_FIELD_STYLE, "-fieldbackground", "#ffe0e0", "-foreground",
-              "#b00000"});
-    tk_.call({"ttk::style", "configure", FILE_VALUE_FIELD_STYLE, "-fieldbackground", "#fff6d0", "-foreground",
-              "#805000"});
     const bool blocks = _form_problem->blocks;
     tk_.call({form_entry(_form_problem->key), "configure", "-style",
               blocks ? INVALID_FIELD_STYLE : FILE_VALUE_FIELD_STYLE});
@@ -144,6 +152,23 @@ void App::_show_form_problem(std::optional<FormProblem> problem) {
         status(INPUT_ERROR + _form_problem->explanation());
     else
         status(FILE_VALUE_NOTE + _form_problem->message + KEPT_AS_READ);
+}
+
+void App::_mark_shared_song_id(std::size_t index, bool say_so) {
+    // A song id that cannot be committed keeps the mark of its problem.
+    if (_form_problem && _form_problem->key == "song_id") return;
+    bool shared = false;
+    const std::vector<json::Value>& entries = model_.entries();
+    try {
+        const document::SongId& id = list_cache_.song_id(entries, index);
+        for (std::size_t other = 0; other < entries.size() && !shared; ++other) {
+            shared = other != index && entries[other].is_object() && list_cache_.song_id(entries, other) == id;
+        }
+        if (shared && say_so) status("song_id " + id.text() + " は他の曲と重複しています");
+    } catch (const document::SongIdError&) {
+        // An id that does not convert is shown by the list's failure, not here.
+    }
+    tk_.call({e_song_id, "configure", "-style", shared ? FILE_VALUE_FIELD_STYLE : ""});
 }
 
 bool App::_form_blocks_leaving() {
@@ -216,7 +241,10 @@ void App::auto_save_current(std::optional<std::size_t> idx, const editing::Commi
         }
         support::log("[AUTO] idx=" + std::to_string(*target) + " song_id=" + song_id + " 自動一時保存");
         _show_form_problem(std::nullopt);
-        if (outcome && !outcome->fixed_keys_replaced.empty()) _report_fixed_values(*target, outcome->fixed_keys_replaced);
+        if (!outcome) return;
+        if (!outcome->fixed_keys_replaced.empty()) _report_fixed_values(*target, outcome->fixed_keys_replaced);
+        const auto& keys = outcome->keys_changed;
+        if (std::find(keys.begin(), keys.end(), "song_id") != keys.end()) _mark_shared_song_id(*target, true);
     } catch (const editing::FormError& e) {
         support::log(std::string("[WARN] 自動一時保存失敗: ") + e.what());
         _show_form_problem(_form_problem_of(e));

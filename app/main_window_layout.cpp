@@ -141,6 +141,7 @@ void App::_build_form(const std::string& form) {
     tk_.call({"grid", form + ".separator", "-row", SEPARATOR_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1,
               "-sticky", "ew", "-pady", 6});
 
+    _define_field_marks();
     _build_button_bar(form);
 
     dnd_label = form + ".dnd_hint";

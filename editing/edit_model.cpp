@@ -91,6 +91,7 @@ std::optional<CommitOutcome> EditModel::commit(std::size_t index, const json::Ob
 
     CommitOutcome outcome{DocumentChange::edited(index), {}};
     for (const MemberChange& member : members) {
+        outcome.keys_changed.push_back(member.key);
         if (document::is_known_key(member.key) && !is_form_key(member.key))
             outcome.fixed_keys_replaced.push_back(member.key);
     }

@@ -37,6 +37,8 @@ struct CommitKind {
 // What a commit that changed its entry did.
 struct CommitOutcome {
     DocumentChange change;
+    // Every key whose value the commit changed or added, in the entry's order.
+    std::vector<std::string> keys_changed;
     // Known keys that the form does not show and whose values the commit set to the
     // fixed ones, in the entry's order.
     std::vector<std::string> fixed_keys_replaced;

@@ -169,6 +169,26 @@ document::SongId EntryListCache::next_free_song_id(const std::vector<json::Value
     return largest->next();
 }
 
+std::size_t EntryListCache::shared_song_id_count(const std::vector<json::Value>& entries) {
+    std::vector<document::SongId> ids;
+    ids.reserve(entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        try {
+            ids.push_back(song_id(entries, index));
+        } catch (const std::exception&) {
+            // not an id that can be shared
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    std::size_t shared = 0;
+    for (auto first = ids.begin(); first != ids.end();) {
+        const auto last = std::upper_bound(first, ids.end(), *first);
+        shared += last - first > 1;
+        first = last;
+    }
+    return shared;
+}
+
 std::string EntryListCache::row_text(const std::vector<json::Value>& entries, std::size_t index) {
     const document::SongId& id = song_id(entries, index);  // throws first when the entry is no object
     return unmarked_row_text(id, entries[index].as_object());

@@ -60,6 +60,9 @@ public:
     // document::next_free_song_id from the kept song ids: the ids of a large document lie
     // close together here, where the entries lie all over the memory.
     document::SongId next_free_song_id(const std::vector<json::Value>& entries);
+    // How many song ids more than one entry has; entries whose id does not convert are
+    // passed over.
+    std::size_t shared_song_id_count(const std::vector<json::Value>& entries);
     // What the row of entry `index` shows without the unsaved mark, "{song_id}  {title}",
     // from the kept song id; the text itself is not kept. Throws document::SongIdError.
     std::string row_text(const std::vector<json::Value>& entries, std::size_t index);

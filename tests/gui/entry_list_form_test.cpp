@@ -261,3 +261,23 @@ TEST_F(ListFormTest, FailedRebuildOfTheFirstKeystrokeSkipsTheCommit) {
     EXPECT_TRUE(contains(log_messages().back(), "[WARN] autosave callback error: "));
     EXPECT_EQ(stored(0, "title"), "a");
 }
+
+// A song id that another song has is committed, with a mark that blocks nothing.
+TEST_F(ListFormTest, ASharedSongIdIsMarkedAndNamed) {
+    open({R"({"song_id": 1, "title": "a"})", R"({"song_id": 2, "title": "b"})", R"({"song_id": 2, "title": "c"})"});
+    EXPECT_EQ(app->status_var.get(), "読み込み完了（1 個の song_id が複数の曲で使われています）");
+    EXPECT_EQ(style_of(app->e_song_id), "");
+    app->form_var("song_id").set("2");
+    app->auto_save_current();
+    EXPECT_EQ(stored(0, "song_id"), "2");
+    EXPECT_EQ(app->status_var.get(), "song_id 2 は他の曲と重複しています");
+    EXPECT_EQ(style_of(app->e_song_id), "FileValue.TEntry");
+    app->form_var("song_id").set("7");
+    app->auto_save_current();
+    EXPECT_EQ(style_of(app->e_song_id), "");
+    select_row(1);  // song 2, which song 3 shares: marked as it is shown
+    EXPECT_EQ(app->form_var("title").get(), "b");
+    EXPECT_EQ(style_of(app->e_song_id), "FileValue.TEntry");
+    select_row(0);
+    EXPECT_EQ(style_of(app->e_song_id), "");
+}
