@@ -24,10 +24,21 @@ target_include_directories(tkdnd PRIVATE ${TKDND_SOURCE}/generic ${TKDND_SOURCE}
 target_link_libraries(tkdnd PRIVATE ${TK_STUB_LIBRARY} ${TCL_STUB_LIBRARY} ${X11_X11_LIB})
 
 # The package index names the library and its init function; the scripts do the rest.
+# They are copied at build time, so that a build puts back whatever is missing.
 set(PACKAGE_NAME tkdnd)
 set(PACKAGE_VERSION ${TKDND_VERSION})
 set(PKG_LIB_FILE ${CMAKE_SHARED_MODULE_PREFIX}tkdnd${TKDND_VERSION}${CMAKE_SHARED_MODULE_SUFFIX})
-configure_file(${TKDND_SOURCE}/pkgIndex.tcl.in ${TKDND_PACKAGE_DIR}/pkgIndex.tcl @ONLY)
-foreach(script tkdnd tkdnd_generic tkdnd_compat tkdnd_unix tkdnd_utils)
-  configure_file(${TKDND_SOURCE}/library/${script}.tcl ${TKDND_PACKAGE_DIR}/${script}.tcl COPYONLY)
+configure_file(${TKDND_SOURCE}/pkgIndex.tcl.in ${CMAKE_BINARY_DIR}/tkdnd/pkgIndex.tcl @ONLY)
+set(TKDND_PACKAGE_FILES)
+foreach(source ${CMAKE_BINARY_DIR}/tkdnd/pkgIndex.tcl ${TKDND_SOURCE}/library/tkdnd.tcl
+               ${TKDND_SOURCE}/library/tkdnd_generic.tcl ${TKDND_SOURCE}/library/tkdnd_compat.tcl
+               ${TKDND_SOURCE}/library/tkdnd_unix.tcl ${TKDND_SOURCE}/library/tkdnd_utils.tcl)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${TKDND_PACKAGE_DIR}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${TKDND_PACKAGE_DIR}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${TKDND_PACKAGE_DIR}/${name}
+                     DEPENDS ${source})
+  list(APPEND TKDND_PACKAGE_FILES ${TKDND_PACKAGE_DIR}/${name})
 endforeach()
+add_custom_target(tkdnd_scripts DEPENDS ${TKDND_PACKAGE_FILES})
+add_dependencies(tkdnd tkdnd_scripts)
