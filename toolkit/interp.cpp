@@ -7,6 +7,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "platform/program_dir.h"
 #include "platform/script_library.h"
 #include "platform/utf8_path.h"
 #include "toolkit/tcl_text.h"
@@ -81,7 +82,11 @@ struct Interp::TimerData {
 
 Interp::Interp() {
     static std::once_flag tcl_initialised;
-    std::call_once(tcl_initialised, [] { Tcl_FindExecutable(nullptr); });
+    // Tcl puts "lib" beside the executable's folder on its package path; without the
+    // executable's name that would be "lib" in the current folder, from which any
+    // package search would then run scripts.
+    std::call_once(tcl_initialised,
+                   [] { Tcl_FindExecutable(platform::utf8_from_path(platform::executable_path()).c_str()); });
     interp_ = Tcl_CreateInterp();
     // File names and window titles are UTF-8 whatever the process's locale says;
     // otherwise Tcl would read a Japanese file name from the file dialog as Latin-1.
