@@ -107,6 +107,8 @@ public:
     void run_pending_events();
 
     bool main_window_exists() const;
+    // Whether a timer or an idle call made by after() or after_idle() has not run yet.
+    bool has_pending_timers() const { return !pending_timers_.empty(); }
 
 private:
     Obj eval(const std::vector<Obj>& words);

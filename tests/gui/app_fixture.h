@@ -84,14 +84,23 @@ protected:
         app = std::make_unique<App>(dir, &dialogs);
         wait_for_startup();
     }
-    void wait_for_startup() { wait(STARTUP_WAIT_MS); }
+    void wait_for_startup() { wait_for_timers(STARTUP_WAIT_MS); }
     void wait(int ms) { app->toolkit().run_events_for(ms); }
     // Lets the deferred first-row selection (100 ms) fire.
-    void settle() { wait(SETTLE_WAIT_MS); }
+    void settle() { wait_for_timers(SETTLE_WAIT_MS); }
+    // Waits `ms`, then for as long as the program's timers are still pending: a busy
+    // machine (wine on two loaded cores) runs them late.
+    void wait_for_timers(int ms) {
+        wait(ms);
+        for (int waited = 0; app->toolkit().has_pending_timers() && waited < LONGEST_TIMER_WAIT_MS; waited += 20) {
+            wait(20);
+        }
+    }
 
     // Generous beside the timers' delays, so that a busy machine does not fail a test.
     static constexpr int STARTUP_WAIT_MS = 400;
     static constexpr int SETTLE_WAIT_MS = 250;
+    static constexpr int LONGEST_TIMER_WAIT_MS = 20000;
 
     std::filesystem::path write_file(const std::string& name, const std::string& content) {
         const std::filesystem::path path = dir / name;
