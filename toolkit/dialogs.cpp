@@ -1,5 +1,6 @@
 #include "toolkit/dialogs.h"
 
+#include "platform/utf8_path.h"
 #include "toolkit/interp.h"
 
 namespace tk {
@@ -14,14 +15,18 @@ Obj file_types_list(const std::vector<FileType>& types) {
 }
 }  // namespace
 
-std::string TkDialogs::open_file(const std::string& title, const std::vector<FileType>& types) {
-    return interp_.call({"tk_getOpenFile", "-parent", ".", "-title", title, "-filetypes", file_types_list(types)});
+std::string TkDialogs::open_file(const std::string& title, const std::vector<FileType>& types,
+                                 const std::filesystem::path& folder) {
+    return interp_.call({"tk_getOpenFile", "-parent", ".", "-title", title, "-filetypes", file_types_list(types),
+                         "-initialdir", platform::utf8_from_path(folder)});
 }
 
 std::string TkDialogs::save_file(const std::string& title, const std::string& default_extension,
-                                 const std::vector<FileType>& types) {
+                                 const std::vector<FileType>& types, const std::filesystem::path& folder,
+                                 const std::string& file_name) {
     return interp_.call({"tk_getSaveFile", "-parent", ".", "-title", title, "-defaultextension", default_extension,
-                         "-filetypes", file_types_list(types)});
+                         "-filetypes", file_types_list(types), "-initialdir", platform::utf8_from_path(folder),
+                         "-initialfile", file_name});
 }
 
 void TkDialogs::show_error(const std::string& title, const std::string& message) {
