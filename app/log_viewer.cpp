@@ -11,8 +11,9 @@
 namespace {
 
 // An opener that finds no program for the file, or one that needs a terminal, gives up
-// within moments. Until this long after the start its failure is reported; an ending
-// after that is the viewer's own, which shows the log, and is reaped without a word.
+// within moments: its failure is reported when it ends within the first
+// OPENER_WATCHED_POLLS polls (3 s). A later ending is that of the viewer it ran, which
+// has shown the log; it is only reaped, asked for less often.
 constexpr int OPENER_POLL_MS = 100;
 constexpr int OPENER_WATCHED_POLLS = 30;
 constexpr int OPENER_REAP_POLL_MS = 1000;

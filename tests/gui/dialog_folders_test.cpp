@@ -23,21 +23,21 @@ TEST_F(AppTest, FileDialogsStartBesideTheFilesInUse) {
     EXPECT_EQ(dialogs.of_kind("save")[0].folder, dir);
     EXPECT_EQ(dialogs.of_kind("save")[0].file_name, "music_data.json");
 
-    const auto data = write_file("曲データ/music_data.json", data_file_text({full_song(1000, "一曲目")}));
+    const auto data = write_file("data/music_data.json", data_file_text({full_song(1000, "一曲目")}));
     dialogs.open_answers.push_back(data.string());
     app->cmd_open();
     ASSERT_EQ(app->json_path, data);
     EXPECT_EQ(open_starts_in(), data.parent_path());
     EXPECT_EQ(chart_dialog_starts_in(), data.parent_path());
 
-    const auto picked = write_file("譜面/picked.bms", "#TITLE A\n");
+    const auto picked = write_file("picked_charts/picked.bms", "#TITLE A\n");
     dialogs.open_answers.push_back(picked.string());
     app->_bms_pick_file();
     EXPECT_EQ(chart_dialog_starts_in(), picked.parent_path());
     EXPECT_EQ(open_starts_in(), data.parent_path());
 
-    const auto dropped = write_file("落とした譜面/dropped.bms", "#TITLE B\n");
-    app->on_drop_files(dropped.string());
+    const auto dropped = write_file("dropped_charts/dropped.bms", "#TITLE B\n");
+    app->on_drop_files(app->toolkit().call({"list", platform::utf8_from_path(dropped)}));
     EXPECT_EQ(app->form_var("title").get(), "B");
     EXPECT_EQ(chart_dialog_starts_in(), dropped.parent_path());
 }
