@@ -1,12 +1,13 @@
 #pragma once
 // Modal dialogs behind one interface, so that tests can answer them without blocking.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-namespace tk {
+#include "toolkit/interp.h"
 
-class Interp;
+namespace tk {
 
 // The answer to a yes/no/cancel question; closing the question counts as cancel.
 enum class Answer { yes, no, cancel };
@@ -33,7 +34,8 @@ public:
 };
 
 // The toolkit's own modal dialogs. The event loop (and so pending timers) keeps running
-// while one is open.
+// while one is open. A message box's text gets room for a Japanese line of
+// MESSAGE_LINE_CHARACTERS (japanese_dialogs.h).
 class TkDialogs : public Dialogs {
 public:
     explicit TkDialogs(Interp& interp) : interp_(interp) {}
@@ -47,6 +49,9 @@ public:
     Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override;
 
 private:
+    // Runs the dialog command `words` and returns its answer.
+    std::string show(std::initializer_list<Obj> words);
+
     Interp& interp_;
 };
 

@@ -56,7 +56,9 @@ void use_japanese_dialogs(Interp& interp) {
         interp.call({"namespace", "inscope", "::tk", "::msgcat::mcset", "ja", text.tk_text, text.japanese});
     }
     interp.call({"::msgcat::mclocale", "ja"});
+}
 
+void make_room_for_japanese_lines(Interp& interp) {
     // Tk's message box sets its text's wrap length through the option database at a low
     // priority (3 inches, about 18 Japanese characters), which breaks Japanese questions
     // in the middle of a word: Tk breaks a line at spaces only, or else where it is full.

@@ -13,8 +13,13 @@ inline constexpr int MESSAGE_LINE_CHARACTERS = 40;
 
 // Files Japanese translations of every text that Tk's message box and file dialogs look
 // up in the message catalog, under Tk's namespace, and makes Japanese the catalog's
-// locale. Gives the message box's text room for MESSAGE_LINE_CHARACTERS full-width
-// characters on one line. Throws TclError when Tk's message catalog is missing.
+// locale. Throws TclError when Tk's message catalog is missing.
 void use_japanese_dialogs(Interp& interp);
+
+// Gives the text of every message box shown from now on (also those of the file dialogs)
+// room for MESSAGE_LINE_CHARACTERS full-width characters on one line. It measures the
+// message box's font, which takes tens of milliseconds the first time, when the font's
+// Japanese characters are loaded: worth it just before a dialog, not at start.
+void make_room_for_japanese_lines(Interp& interp);
 
 }  // namespace tk
