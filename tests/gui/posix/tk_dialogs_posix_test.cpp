@@ -90,6 +90,14 @@ protected:
         }
         return texts;
     }
+    // The file dialog's file name field, which has the focus when the dialog opens (the
+    // list of files is an entry field as well).
+    std::string file_name_field(const std::string& dialog) {
+        const std::string field = app->toolkit().call({"focus"});
+        EXPECT_EQ(app->toolkit().call({"winfo", "toplevel", field}), dialog);
+        EXPECT_EQ(app->toolkit().call({"winfo", "class", field}), "TEntry");
+        return field;
+    }
     // Every line of a message box's text that holds no path is as wide as the box lets
     // it be, so that Tk does not break it; a path may wrap. The box fits the screen.
     void expect_whole_lines(const std::string& dialog) {
@@ -240,7 +248,7 @@ TEST_F(TkDialogTest, OpenDialogSpeaksJapaneseAndStartsInTheDataFilesFolder) {
                        EXPECT_EQ(tk.call({"wm", "title", dialog}), "music_data.json を選択");
                        screenshot(dialog, "open-file-dialog.png");
                        // A name that is not there: the dialog's own warning.
-                       tk.call({dialog + ".contents.f2.ent", "insert", "end", "ない.json"});
+                       tk.call({file_name_field(dialog), "insert", "end", "ない.json"});
                        inspect_when_shown(
                            [&](const std::string& box) {
                                warning = texts_of(box);
