@@ -17,6 +17,7 @@
 #include "editing/list_rules.h"
 #include "editing/list_view.h"
 #include "json/value.h"
+#include "platform/started_process.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
 #include "toolkit/text_value.h"
@@ -78,6 +79,8 @@ public:
     // Ctrl+S saves only from the main window, never from inside one of the toolkit's
     // dialogs; `widget` is the widget that received the key.
     void _save_shortcut(const std::string& widget);
+    // Where Open and Save as start: the data file's folder, else the program's.
+    std::filesystem::path _data_file_folder() const;
 
     // ---- entry list ----
     void refresh_list(bool preserve_selection = false);
@@ -222,6 +225,10 @@ public:
     // the event, as the deferred first-row selection on an empty list does.
     void _select_row(std::size_t row);
     void open_log();
+    // Asks the opener how it ended, from a timer, `polls` times asked before.
+    void _watch_log_opener(std::shared_ptr<platform::StartedProcess> opener, const std::filesystem::path& log,
+                           int polls);
+    void _report_log_not_shown(const std::filesystem::path& log, const std::string& why);
 
     // ---- chart header import ----
     // Loads tkdnd into the interpreter; throws tk::TclError when it cannot be loaded.
@@ -233,6 +240,8 @@ public:
     void enable_dnd_if_possible();
     void on_drop_files(const std::string& data);
     void apply_bms(const std::filesystem::path& path);
+    // The folder of the last chart picked or dropped, where the pick dialog starts.
+    std::optional<std::filesystem::path> _last_chart_folder;
 
     std::vector<std::pair<std::string, std::unique_ptr<tk::TextValue>>> form_vars_;
     std::vector<std::pair<std::string, std::string>> form_entries_;  // key → entry field

@@ -10,6 +10,7 @@
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
 #include "support/error_text.h"
+#include "support/program_files.h"
 #include "support/settings.h"
 
 namespace {
@@ -18,6 +19,8 @@ const std::vector<tk::FileType> SAVE_FILE_TYPES = {{"JSON", {"*.json"}}};
 constexpr const char* LOAD_FAILED = "JSONの読み込みに失敗しました。\n";
 constexpr const char* SAVE_FAILED = "保存に失敗しました。\n";
 constexpr const char* UNSAVED_CHANGES = "保存されていない変更があります。保存しますか？";
+// The name Save proposes for a document that has none: the name the game reads.
+constexpr const char* DATA_FILE_NAME = "music_data.json";
 }  // namespace
 
 void App::_add_tooltips() {
@@ -45,7 +48,7 @@ void App::_add_tooltips() {
 
 void App::cmd_open() {
     if (!_may_drop_changes()) return;
-    const std::string chosen = dialogs->open_file("music_data.json を選択", OPEN_FILE_TYPES);
+    const std::string chosen = dialogs->open_file("music_data.json を選択", OPEN_FILE_TYPES, _data_file_folder());
     if (chosen.empty()) return;
     const std::filesystem::path path = platform::path_from_utf8(chosen);
     try {
@@ -79,9 +82,14 @@ void App::load_json(const std::filesystem::path& path, std::optional<json::Objec
 
 void App::cmd_save() { _save_document(); }
 
+std::filesystem::path App::_data_file_folder() const {
+    return json_path ? json_path->parent_path() : support::program_dir();
+}
+
 bool App::_save_document() {
     if (!json_path) {
-        const std::string chosen = dialogs->save_file("保存先を選択", ".json", SAVE_FILE_TYPES);
+        const std::string chosen =
+            dialogs->save_file("保存先を選択", ".json", SAVE_FILE_TYPES, _data_file_folder(), DATA_FILE_NAME);
         if (chosen.empty()) return false;
         json_path = platform::path_from_utf8(chosen);
     }

@@ -106,7 +106,7 @@ TEST_F(DocumentTest, CtrlSSavesOnlyFromTheMainWindowNeverInsideADialog) {
     tk::TkDialogs toolkit_dialogs(tk);
     const std::function<void()> open_dialog[] = {
         [&] { toolkit_dialogs.show_error("エラー", "message"); },
-        [&] { toolkit_dialogs.open_file("title", {{"JSON", {"*.json"}}}); },
+        [&] { toolkit_dialogs.open_file("title", {{"JSON", {"*.json"}}}, dir); },
     };
     for (const auto& run_dialog : open_dialog) {
         // While the dialog waits for its answer: Ctrl+S in it, then Escape closes it.
