@@ -1,5 +1,7 @@
 // The time-stamped backup copy made before each save, beside the data file or, where its
-// folder takes no new file, beside the activity log.
+// folder takes no new file, beside the activity log. A copy never replaces another: a
+// second copy within one second gets the next free number.
+#include "document/backup_names.h"
 #include "document/data_file.h"
 #include "platform/file_copy.h"
 #include "platform/local_time.h"
@@ -13,9 +15,9 @@ namespace {
 // Copies the data file into `folder`, logging the outcome. Throws the copy's error.
 std::filesystem::path backup_into(const std::filesystem::path& path, const std::filesystem::path& folder) {
     try {
+        const std::string stamp = platform::local_time_text("%Y%m%d_%H%M%S");
         const std::filesystem::path backup =
-            folder / ("music_data_backup_" + platform::local_time_text("%Y%m%d_%H%M%S") + ".json");
-        platform::copy_file_keeping_times(path, backup);
+            platform::copy_file_to_free_name(path, folder, [&](int number) { return backup_name(stamp, number); });
         support::log("[INFO] backup created: " + platform::display_path(backup));
         return backup;
     } catch (const std::exception& error) {
@@ -51,8 +53,11 @@ std::string saved_status_text(bool file_existed, const std::optional<std::filesy
     return "保存しました";
 }
 
-std::string unfinished_file_message(const std::filesystem::path& copy) {
-    return "ファイルは書きかけのままです。元の内容は " + platform::display_path(copy) + " にあります。";
+std::string unfinished_file_message(const std::optional<std::filesystem::path>& whole_copy,
+                                    const std::filesystem::path& copy) {
+    if (whole_copy) return "ファイルは書きかけのままです。元の内容は " + platform::display_path(*whole_copy) + " にあります。";
+    return "ファイルは書きかけのままです。読み込めるバックアップはありません（書き込む前のファイルのコピー: " +
+           platform::display_path(copy) + "）。";
 }
 
 }  // namespace document

@@ -33,7 +33,7 @@ TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsItsBackupBesideTheLogAndTheFile
 
     const std::string outcome = run_unprivileged([&] {
         const std::optional<fs::path> backup = document::backup_json(path);
-        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, backup);
+        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, backup).copy;
         return backup ? std::string("backup beside the file") : copy ? copy->string() : std::string("no copy");
     });
     ::chmod(locked.c_str(), 0755);

@@ -115,7 +115,7 @@ TEST_F(SaveWithoutRoomTest, FullDiskLeavesTheOldContentWholeWhereTheErrorSays) {
             const std::vector<fs::path> copies = backups_in(c.outcome == c.CopyBesideTheLog ? folder_ : disk);
             ASSERT_EQ(copies.size(), 1u);
             EXPECT_EQ(platform::read_file_bytes(copies[0]), old_text_);
-            EXPECT_EQ(outcome, full + "\n" + document::unfinished_file_message(copies[0]));
+            EXPECT_EQ(outcome, full + "\n" + document::unfinished_file_message(copies[0], copies[0]));
             EXPECT_THROW(json::parse(platform::read_file_bytes(path)), json::ParseError);
             EXPECT_NE(log_text().find("[INFO] backup created: " + copies[0].string()), std::string::npos);
             if (c.outcome == c.CopyBesideTheLog) fs::remove(copies[0]);
