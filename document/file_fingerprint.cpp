@@ -33,8 +33,8 @@ bool identity_tells(const FileFingerprint& fingerprint) {
 FileSince compare_with_file(const FileFingerprint& fingerprint, const std::filesystem::path& path) {
     const std::optional<platform::FileIdentity> now = platform::file_identity(path);
     if (!now) return FileSince::missing;
-    if (*now != fingerprint.identity) return FileSince::changed;
-    if (identity_tells(fingerprint)) return FileSince::unchanged;
+    if (*now == fingerprint.identity && identity_tells(fingerprint)) return FileSince::unchanged;
+    if (now->size != fingerprint.identity.size) return FileSince::changed;
     try {
         return hash_of_file(path) == fingerprint.content_hash ? FileSince::unchanged : FileSince::changed;
     } catch (const platform::FileError&) {

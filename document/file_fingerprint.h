@@ -23,11 +23,13 @@ inline constexpr int TIME_STAMP_STEP_SECONDS = 3;
 
 enum class FileSince { unchanged, changed, missing };
 
-// Compares the file at `path` with `fingerprint`: missing when no file is there; changed
-// when its identity differs, or when the identity cannot tell (the file had changed
-// within TIME_STAMP_STEP_SECONDS before the fingerprint was taken, or its times lie
-// ahead of that moment) and its content's hash differs. Only that last case reads the
-// file; a file that cannot be read then counts as changed.
+// Compares the file at `path` with `fingerprint`: missing when no file is there;
+// unchanged when its identity is the same and can tell (the file had not changed within
+// TIME_STAMP_STEP_SECONDS before the fingerprint was taken); changed when its size
+// differs. Otherwise the content decides: the file is read and its hash compared, so that
+// a rewrite that kept every time is seen, and one that wrote the same bytes again (a sync
+// tool, an editor saving unchanged text) is not taken for a change. A file that cannot be
+// read then counts as changed.
 FileSince compare_with_file(const FileFingerprint& fingerprint, const std::filesystem::path& path);
 
 // The fingerprint of the file at `path` as it is now: its identity, then its content,
