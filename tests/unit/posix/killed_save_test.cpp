@@ -16,6 +16,9 @@
 #include <set>
 #include <thread>
 
+#include "child_process.h"
+#include "data_file_fixture.h"
+#include "document/backup_names.h"
 #include "document/data_file.h"
 #include "document/song_entry.h"
 #include "json/text.h"
@@ -26,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using data_file_test::backups_in;
 
 constexpr int KILLS = 25;
 constexpr int ENTRIES = 1500;  // 2.5 MB of text, written in three chunks
@@ -120,16 +124,6 @@ protected:
         }
     }
 
-    // The backups in `folder`, oldest first.
-    static std::vector<fs::path> backups_in(const fs::path& folder) {
-        std::vector<fs::path> backups;
-        for (const auto& item : fs::directory_iterator(folder)) {
-            if (item.path().filename().string().starts_with("music_data_backup_")) backups.push_back(item.path());
-        }
-        std::sort(backups.begin(), backups.end());
-        return backups;
-    }
-
     const std::vector<json::Value> old_entries_ = entries_titled("古い曲");
     const std::vector<json::Value> new_entries_ = entries_titled("新しい曲");
     fs::path folder_;
@@ -192,6 +186,65 @@ TEST_P(KilledInPlaceSaveTest, FileIsOldOrNewOrUnreadableAndTheOverwrittenContent
         EXPECT_TRUE(new_text_.starts_with(text) || old_text_.starts_with(text)) << "new text joined to an old tail";
     }, only_backups_beside, true);
     RecordProperty("unreadable", unreadable);
+}
+
+// Two editors on one hard-linked file: the first is killed while it writes in place, and
+// the second saves at once, in the same second. The second's backup of the unfinished
+// file takes a name of its own, so the first's backup, the only whole copy of the old
+// content, stays, and it is the newest copy that reads.
+TEST_F(KilledSaveTest, SaveRightAfterAKilledSaveInPlaceKeepsTheWholeBackup) {
+    const std::vector<json::Value> other_entries = entries_titled("別の編集");
+    const std::string other_text = document::document_text(json::Value(32), other_entries);
+    const fs::path second_name = folder_ / "second_name.json";
+    document::write_json(path_, json::Value(32), old_entries_);
+    fs::create_hard_link(path_, second_name);
+    const auto started = std::chrono::steady_clock::now();
+    save(old_entries_);
+    const auto save_time = std::chrono::steady_clock::now() - started;
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(second_name);
+        document::write_json(path_, json::Value(32), old_entries_);
+        fs::create_hard_link(path_, second_name);
+        for (const fs::path& backup : backups_in(folder_)) fs::remove(backup);
+        // Start right after a second begins, so that both saves fall into it.
+        const auto now = std::chrono::system_clock::now();
+        std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
+        const pid_t first_editor = ::fork();
+        ASSERT_GE(first_editor, 0);
+        if (first_editor == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            try {
+                save(new_entries_);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        wait_for_unfinished_file(std::chrono::steady_clock::now() + 5 * save_time);
+        ::kill(first_editor, SIGKILL);
+        ::waitpid(first_editor, nullptr, 0);
+        const std::string left = platform::read_file_bytes(path_);
+        ASSERT_TRUE(left != old_text_ && left != new_text_) << "the kill came outside the write";
+
+        EXPECT_EQ(run_in_child([&] {
+                      save(other_entries);
+                      return std::string("saved");
+                  }),
+                  "saved");
+
+        EXPECT_EQ(platform::read_file_bytes(path_), other_text);
+        const std::vector<fs::path> backups = backups_in(folder_);
+        ASSERT_EQ(backups.size(), 2u);
+        EXPECT_EQ(platform::read_file_bytes(backups[0]), old_text_);
+        EXPECT_EQ(platform::read_file_bytes(backups[1]), left);
+        EXPECT_EQ(backups[1].filename(), fs::path(backups[0].stem().string() + "_2.json"));
+        const auto newest = document::backups_newest_first(path_, dir_);
+        const auto reads = std::find_if(newest.begin(), newest.end(),
+                                        [](const auto& backup) { return document::reads_as_json(backup.path); });
+        ASSERT_NE(reads, newest.end());
+        EXPECT_EQ(reads->path, backups[0]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KilledInPlaceSaveTest,
