@@ -42,13 +42,15 @@ FileSince compare_with_file(const FileFingerprint& fingerprint, const std::files
     }
 }
 
-FileFingerprint fingerprint_file(const std::filesystem::path& path) {
-    FileFingerprint fingerprint;
-    fingerprint.taken_at = platform::file_time_now();
+std::optional<FileFingerprint> fingerprint_file(const std::filesystem::path& path) {
+    const std::int64_t taken_at = platform::file_time_now();
     const std::optional<platform::FileIdentity> identity = platform::file_identity(path);
-    fingerprint.content_hash = hash_of_file(path);  // throws the reason when there is no file
-    if (identity) fingerprint.identity = *identity;
-    return fingerprint;
+    if (!identity) return std::nullopt;
+    try {
+        return FileFingerprint{*identity, hash_of_file(path), taken_at};
+    } catch (const platform::FileError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace document

@@ -4,6 +4,7 @@
 // so that another program's changes are never overwritten unasked.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "platform/file_identity.h"
 
@@ -33,7 +34,7 @@ enum class FileSince { unchanged, changed, missing };
 FileSince compare_with_file(const FileFingerprint& fingerprint, const std::filesystem::path& path);
 
 // The fingerprint of the file at `path` as it is now: its identity, then its content,
-// read whole. Throws FileError.
-FileFingerprint fingerprint_file(const std::filesystem::path& path);
+// read whole; none when it cannot be read.
+std::optional<FileFingerprint> fingerprint_file(const std::filesystem::path& path);
 
 }  // namespace document

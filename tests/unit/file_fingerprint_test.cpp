@@ -46,14 +46,15 @@ TEST_F(FingerprintTest, ReadWriteAndFingerprintOfTheFileAgree) {
     const fs::path path = write_text("music_data.json", DOCUMENT);
     const document::ReadDocument read = document::read_document(path);
     ASSERT_TRUE(read.fingerprint);
-    EXPECT_EQ(read.fingerprint->content_hash, document::fingerprint_file(path).content_hash);
-    EXPECT_EQ(read.fingerprint->identity, document::fingerprint_file(path).identity);
+    EXPECT_EQ(read.fingerprint->content_hash, document::fingerprint_file(path)->content_hash);
+    EXPECT_EQ(read.fingerprint->identity, document::fingerprint_file(path)->identity);
 
     const document::WrittenFile written = document::write_json(path, json::Value(1), {entry_with_id(5)});
     ASSERT_TRUE(written.fingerprint);
-    EXPECT_EQ(written.fingerprint->content_hash, document::fingerprint_file(path).content_hash);
-    EXPECT_EQ(written.fingerprint->identity, document::fingerprint_file(path).identity);
+    EXPECT_EQ(written.fingerprint->content_hash, document::fingerprint_file(path)->content_hash);
+    EXPECT_EQ(written.fingerprint->identity, document::fingerprint_file(path)->identity);
     EXPECT_NE(written.fingerprint->content_hash, read.fingerprint->content_hash);
+    EXPECT_FALSE(document::fingerprint_file(file("missing.json")));
 }
 
 // The file's identity decides where it can: a change after the fingerprint shows in its
@@ -91,7 +92,7 @@ TEST_F(FingerprintTest, ChangesShowInTheIdentityOrElseInTheContent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = write_text("music_data.json", DOCUMENT);
-        const document::FileFingerprint fingerprint = document::fingerprint_file(path);
+        const document::FileFingerprint fingerprint = document::fingerprint_file(path).value();
         // File times tick in steps of a few milliseconds: a change must fall in a later
         // step than the fingerprint to show in the change time.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -102,7 +103,7 @@ TEST_F(FingerprintTest, ChangesShowInTheIdentityOrElseInTheContent) {
     // The identity alone cannot tell a rewrite within one time-stamp step, which keeps
     // every time: the content is compared then, and only then.
     const fs::path path = write_text("music_data.json", DOCUMENT);
-    document::FileFingerprint other_content = document::fingerprint_file(path);
+    document::FileFingerprint other_content = document::fingerprint_file(path).value();
     other_content.content_hash ^= 1;
     EXPECT_EQ(document::compare_with_file(other_content, path), document::FileSince::changed);
     other_content.taken_at += (document::TIME_STAMP_STEP_SECONDS + 1) * platform::file_time_units_per_second();

@@ -2,7 +2,6 @@
 // somewhere the error names, or the data file is not touched at all. The disk is a small
 // tmpfs mounted for each case (mounting needs root, as CI runs).
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,12 +15,11 @@
 #include "document/data_file.h"
 #include "json/text.h"
 #include "read_only_folder.h"
+#include "small_disk.h"
 
 namespace {
 
 using namespace data_file_test;
-
-constexpr std::size_t PAGE = 4096;
 
 std::vector<json::Value> entries(int count) {
     std::vector<json::Value> list;
@@ -29,31 +27,11 @@ std::vector<json::Value> entries(int count) {
     return list;
 }
 
-std::size_t pages_for(std::size_t bytes) { return (bytes + PAGE - 1) / PAGE; }
-
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& item : fs::directory_iterator(folder)) names.insert(item.path().filename().string());
     return names;
 }
-
-// A tmpfs of `pages` pages at `where`, gone with the object.
-class SmallDisk {
-public:
-    SmallDisk(fs::path where, std::size_t pages) : where_(std::move(where)) {
-        fs::create_directory(where_);
-        const std::string options = "size=" + std::to_string(pages * PAGE);
-        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-};
 
 // The old document, its new and larger version, and a save as the editor makes it:
 // backup_json, then write_json with that backup.
