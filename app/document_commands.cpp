@@ -153,17 +153,21 @@ bool App::_save_document() {
         refresh_list(true);
         std::error_code ec;
         const bool file_existed = std::filesystem::exists(*json_path, ec);
-        std::optional<std::filesystem::path> backup;
-        if (file_existed) backup = document::backup_json(*json_path);
+        // The write finishes the backup when it needs it; one that it did not need (the
+        // write failed first) is finished here, as every save over a file makes one.
+        std::optional<document::Backup> backup;
+        if (file_existed) backup.emplace(*json_path);
+        const auto made_backup = [&] { return backup ? backup->finish() : std::nullopt; };
         try {
             std::cout << "[DEBUG] saving " << entries.size() << " entries" << std::endl;
-            const document::WrittenFile file = document::write_json(*json_path, data_ver, entries, backup);
+            const document::WrittenFile file =
+                document::write_json(*json_path, data_ver, entries, backup ? &*backup : nullptr);
             written = true;
             _file_fingerprint = file.fingerprint;
             _document_changed = false;
             _dirty_flags.clear();
             refresh_list();
-            status(document::saved_status_text(file_existed, backup, file.copy));
+            status(document::saved_status_text(file_existed, made_backup(), file.copy));
             support::log("[INFO] saved: " + platform::display_path(*json_path));
         } catch (const document::UnfinishedFileError& e) {
             // This save changed the file: what it left is what a later save compares with.
@@ -172,6 +176,7 @@ bool App::_save_document() {
         } catch (const std::exception& e) {
             failure = support::error_text(e);
         }
+        made_backup();
     }
     if (failure) {
         status_var.set(status_before);  // "保存中…" is over

@@ -6,6 +6,7 @@
 #include "document/backup_names.h"
 #include "document/content_hash.h"
 #include "document/song_entry.h"
+#include "platform/file_copy.h"
 #include "json/text.h"
 #include "json/writer.h"
 #include "platform/file_read.h"
@@ -207,23 +208,25 @@ std::optional<std::filesystem::path> whole_copy_of(const std::filesystem::path& 
 }  // namespace
 
 WrittenFile write_json(const std::filesystem::path& path, const json::Value& data_ver,
-                       const std::vector<json::Value>& entries, const std::optional<std::filesystem::path>& backup) {
+                       const std::vector<json::Value>& entries, Backup* backup) {
     // Every entry is checked before the file is opened: a save in place empties the data
     // file at its first chunk, and an entry that failed half-way would leave it torn.
     EntryLayouts layouts;
     for (std::size_t i = 0; i < entries.size(); ++i) layouts.of(entry_object(entries, i));
     platform::FileSaver file(path);
     WrittenFile written;
+    std::optional<std::filesystem::path> made;  // the copy of the old content, in place
     std::optional<std::filesystem::path> whole_copy;
     if (file.in_place()) {
-        if (!backup) {
+        if (backup) made = backup->finish();
+        if (!made) {
             try {
-                written.copy = backup_json_in_program_folder(path);
+                made = written.copy = backup_json_in_program_folder(path);
             } catch (const std::exception& error) {
                 throw std::runtime_error(std::string(NO_COPY_MESSAGE) + "\n" + support::error_text(error));
             }
         }
-        whole_copy = whole_copy_of(path, backup ? *backup : *written.copy);
+        whole_copy = whole_copy_of(path, *made);
     }
     // The text goes to the file in chunks, so that a large document is never held twice
     // and the disk can start writing while the rest is laid out; it is read back while the
@@ -240,11 +243,11 @@ WrittenFile write_json(const std::filesystem::path& path, const json::Value& dat
         DocumentWriter(writer).write(data_ver, entries);
         writer.flush();
         json::check_utf8_pieces([&file](char* buffer, std::size_t capacity) { return file.read_back(buffer, capacity); });
+        if (backup) backup->finish();  // before the old content leaves the data file's name
         file.commit();
     } catch (const std::exception& error) {
         if (!file.target_changed()) throw;
-        throw UnfinishedFileError(support::error_text(error) + "\n" +
-                                  unfinished_file_message(whole_copy, backup ? *backup : *written.copy));
+        throw UnfinishedFileError(support::error_text(error) + "\n" + unfinished_file_message(whole_copy, *made));
     }
     const std::int64_t taken_at = platform::file_time_now();
     if (const auto identity = platform::file_identity(path)) written.fingerprint = FileFingerprint{*identity, hash.value(), taken_at};

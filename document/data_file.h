@@ -1,6 +1,7 @@
 #pragma once
 // Reading, writing and backing up the data file.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,10 @@
 
 #include "document/file_fingerprint.h"
 #include "json/value.h"
+
+namespace platform {
+class FileCopy;
+}  // namespace platform
 
 namespace document {
 
@@ -41,6 +46,35 @@ bool reads_as_json(const std::filesystem::path& path);
 // that is not an object, before anything is written.
 std::string document_text(const json::Value& data_ver, const std::vector<json::Value>& entries);
 
+// The backup copy of the data file made before a save over it, beside it, named
+// "music_data_backup_YYYYMMDD_HHMMSS.json" or the next free name of that second
+// (backup_names.h), with the file's times and permission bits. It is made in two steps
+// (platform::FileCopy): the copy starts when the save starts, and is finished (on the
+// disk, named and logged) before the save's write can lose the old content, so that the
+// disk writes it while the save lays out its text.
+class Backup {
+public:
+    // Starts copying the data file at `path`; a failure is kept for finish().
+    explicit Backup(const std::filesystem::path& path);
+    ~Backup();
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+
+    // The backup's path once it is on the disk and named, none when the copy failed. The
+    // first call does that and logs "[INFO] backup created: {path}" or "[ERROR] backup
+    // failed: {error}"; later calls give the same. Never throws.
+    const std::optional<std::filesystem::path>& finish();
+
+private:
+    std::unique_ptr<platform::FileCopy> copy_;
+    std::string failure_;
+    std::optional<std::filesystem::path> path_;
+    bool finished_ = false;
+};
+
+// A backup made in one go: Backup(path).finish().
+std::optional<std::filesystem::path> backup_json(const std::filesystem::path& path);
+
 // What write_json did besides writing.
 struct WrittenFile {
     // A copy of the old content in the program's folder, made for a write in place.
@@ -63,25 +97,22 @@ public:
 // back and checked as JSON (without building values) before it is committed: a replace
 // that does not read back never reaches the data file.
 //
+// `backup`, the backup the caller started for this save, is finished before the write can
+// lose the old content: in place before the file is emptied, else before the new file
+// takes the data file's name, so that the disk writes it while the text is laid out.
+//
 // In place, the file is emptied before the new content goes in, so a copy of its old
-// content must exist first: `backup`, the backup that backup_json made just before, or
-// else a copy in the program's folder (backup_json_in_program_folder), which is returned.
-// When neither exists, nothing is written and the error says so (NO_COPY_MESSAGE and the
-// copy's error). The copy is whole when it reads as JSON; a copy of a file that a save
-// left unfinished does not, and then the newest backup that reads (backups_newest_first)
-// stands for the old content. A write in place that fails after the file was emptied
-// throws UnfinishedFileError: the write's error, then unfinished_file_message().
+// content must exist first: `backup`, or else a copy in the program's folder
+// (backup_json_in_program_folder), which is returned. When neither exists, nothing is
+// written and the error says so (NO_COPY_MESSAGE and the copy's error). The copy is whole
+// when it reads as JSON; a copy of a file that a save left unfinished does not, and then
+// the newest backup that reads (backups_newest_first) stands for the old content. A write
+// in place that fails after the file was emptied throws UnfinishedFileError: the write's
+// error, then unfinished_file_message().
 // Throws the errors of document_text(), platform::FileError, json::DecodeError,
 // json::ParseError, UnfinishedFileError or std::runtime_error.
 WrittenFile write_json(const std::filesystem::path& path, const json::Value& data_ver,
-                       const std::vector<json::Value>& entries,
-                       const std::optional<std::filesystem::path>& backup = std::nullopt);
-
-// Copies the data file to "music_data_backup_YYYYMMDD_HHMMSS.json" beside it, or to the
-// next free name of that second (backup_names.h), keeping its times and permission bits,
-// flushed to the disk, and logs the outcome. Gives the backup's path, none when the copy
-// failed. Never throws.
-std::optional<std::filesystem::path> backup_json(const std::filesystem::path& path);
+                       const std::vector<json::Value>& entries, Backup* backup = nullptr);
 
 // The same copy in the program's folder, beside the activity log: where the data file's
 // own folder takes no new file. Logs the outcome as backup_json does, then throws the

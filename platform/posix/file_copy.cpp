@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/file_error.h"
@@ -19,17 +20,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t BUFFER_BYTES = 1 << 20;
-
-// Closes a descriptor, and removes a temporary name, when the copy is done or has failed.
-struct OpenFiles {
-    int source = -1;
-    NewFile copy;
-    ~OpenFiles() {
-        if (source >= 0) ::close(source);
-        if (copy.fd >= 0) ::close(copy.fd);
-        if (!copy.temporary_path.empty()) ::unlink(copy.temporary_path.c_str());
-    }
-};
 
 // Copies through a buffer. Returns 0 or the errno, and whether it was the read's.
 int copy_through_buffer(int from, int to, bool& reading) {
@@ -70,39 +60,62 @@ int copy_bytes(int from, int to, bool& reading) {
 
 }  // namespace
 
-std::filesystem::path copy_file_to_free_name(const std::filesystem::path& source, const std::filesystem::path& folder,
-                                             const std::function<std::string(int attempt)>& name_for) {
-    OpenFiles files;
-    files.source = open_regular_file(source, O_RDONLY);
-    // Taken before reading, which may itself update the access time.
-    struct stat info;
-    if (::fstat(files.source, &info) != 0) throw_file_error(errno, source);
+struct FileCopy::State {
+    // Also when the constructor fails: a copy without a name goes with its descriptor.
+    ~State() {
+        if (copy.fd >= 0) ::close(copy.fd);
+        if (!copy.temporary_path.empty()) ::unlink(copy.temporary_path.c_str());
+    }
 
-    const std::string first_name = name_for(1);
-    const std::filesystem::path first_path = folder / path_from_utf8(first_name);
-    if (const int error = create_new_file(folder, temporary_name_start(first_name), files.copy)) {
-        throw_file_error(error, first_path);
+    std::filesystem::path folder;
+    std::function<std::string(int attempt)> name_for;
+    std::filesystem::path first_path;
+    NewFile copy;
+};
+
+FileCopy::FileCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
+                   std::function<std::string(int attempt)> name_for)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.folder = folder;
+    s.name_for = std::move(name_for);
+    const std::string first_name = s.name_for(1);
+    s.first_path = folder / path_from_utf8(first_name);
+    const int from = open_regular_file(source, O_RDONLY);
+    struct stat info;  // taken before reading, which may itself update the access time
+    int error = ::fstat(from, &info) == 0 ? 0 : errno;
+    bool reading = true;
+    if (error == 0) {
+        error = create_new_file(folder, temporary_name_start(first_name), s.copy);
+        reading = false;
     }
-    bool reading = false;
-    if (const int error = copy_bytes(files.source, files.copy.fd, reading)) {
-        throw_file_error(error, reading ? source : first_path);
-    }
+    if (error == 0) error = copy_bytes(from, s.copy.fd, reading);
+    ::close(from);
+    if (error != 0) throw_file_error(error, reading ? source : s.first_path);
 #ifdef __APPLE__
     const struct timespec times[2] = {info.st_atimespec, info.st_mtimespec};
 #else
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
 #endif
-    if (::fchmod(files.copy.fd, info.st_mode & 07777) != 0 || ::futimens(files.copy.fd, times) != 0 ||
-        ::fsync(files.copy.fd) != 0) {
-        throw_file_error(errno, first_path);
+    if (::fchmod(s.copy.fd, info.st_mode & 07777) != 0 || ::futimens(s.copy.fd, times) != 0) {
+        throw_file_error(errno, s.first_path);
     }
+#if defined(__linux__)
+    ::sync_file_range(s.copy.fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint; failure is harmless
+#endif
+}
 
+FileCopy::~FileCopy() = default;
+
+std::filesystem::path FileCopy::name() {
+    State& s = *state_;
+    if (::fsync(s.copy.fd) != 0) throw_file_error(errno, s.first_path);
     std::filesystem::path candidate;
     for (int attempt = 1; attempt <= COPY_NAME_ATTEMPTS; ++attempt) {
-        candidate = attempt == 1 ? first_path : folder / path_from_utf8(name_for(attempt));
-        const int error = link_new_file(files.copy, candidate);
+        candidate = attempt == 1 ? s.first_path : s.folder / path_from_utf8(s.name_for(attempt));
+        const int error = link_new_file(s.copy, candidate);
         if (error == 0) {
-            sync_folder(folder);
+            sync_folder(s.folder);
             return candidate;
         }
         if (error != EEXIST) throw_file_error(error, candidate);

@@ -36,9 +36,9 @@ TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsItsBackupBesideTheLogAndTheFile
     const std::vector<json::Value> entries{entry_with_id(7)};
 
     const std::string outcome = run_unprivileged([&] {
-        const std::optional<fs::path> backup = document::backup_json(path);
-        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, backup).copy;
-        return backup ? std::string("backup beside the file") : copy ? copy->string() : std::string("no copy");
+        document::Backup backup(path);
+        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, &backup).copy;
+        return backup.finish() ? std::string("backup beside the file") : copy ? copy->string() : std::string("no copy");
     });
     ::chmod(locked.c_str(), 0755);
 

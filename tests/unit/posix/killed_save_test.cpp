@@ -69,7 +69,8 @@ protected:
 
     // A save as the editor makes it: the backup first, then the document.
     void save(const std::vector<json::Value>& entries) const {
-        document::write_json(path_, json::Value(32), entries, document::backup_json(path_));
+        document::Backup backup(path_);
+        document::write_json(path_, json::Value(32), entries, &backup);
     }
 
     // With `aim_at_unfinished_file`, every other kill comes as soon as the file's size

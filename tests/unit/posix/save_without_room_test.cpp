@@ -47,7 +47,8 @@ protected:
     // Saves the new document over `path`; gives the error's text, or "saved".
     std::string save(const fs::path& path) {
         try {
-            document::write_json(path, json::Value(32), new_entries_, document::backup_json(path));
+            document::Backup backup(path);
+            document::write_json(path, json::Value(32), new_entries_, &backup);
             return "saved";
         } catch (const std::exception& error) {
             return error.what();
