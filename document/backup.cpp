@@ -42,7 +42,8 @@ const std::optional<std::filesystem::path>& Backup::finish() {
         }
         copy_.reset();
     }
-    support::log(path_ ? "[INFO] backup created: " + platform::display_path(*path_) : "[ERROR] backup failed: " + failure_);
+    support::log(path_ ? "[INFO] backup created: " + platform::display_path(*path_)
+                       : "[ERROR] backup failed: " + failure_);
     return path_;
 }
 

@@ -70,8 +70,8 @@ std::optional<BackupFile> backup_of_name(const std::filesystem::path& folder, st
     if (rest.size() < STAMP_LENGTH || !is_stamp(rest.substr(0, STAMP_LENGTH))) return std::nullopt;
     const std::optional<int> number = copy_number(rest.substr(STAMP_LENGTH));
     if (!number) return std::nullopt;
-    return BackupFile{folder / platform::path_from_utf8(std::string(file_name)), std::string(rest.substr(0, STAMP_LENGTH)),
-                      *number};
+    return BackupFile{folder / platform::path_from_utf8(std::string(file_name)),
+                      std::string(rest.substr(0, STAMP_LENGTH)), *number};
 }
 
 std::vector<BackupFile> backups_newest_first(const std::filesystem::path& data_file,

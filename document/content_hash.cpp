@@ -34,7 +34,9 @@ std::uint64_t avalanche(std::uint64_t h) {
 }  // namespace
 
 void ContentHash::add_stripe(const char* stripe) {
-    for (std::size_t lane = 0; lane < lanes_.size(); ++lane) lanes_[lane] = round(lanes_[lane], load8(stripe + 8 * lane));
+    for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {
+        lanes_[lane] = round(lanes_[lane], load8(stripe + 8 * lane));
+    }
 }
 
 void ContentHash::add(std::string_view bytes) {
@@ -58,7 +60,9 @@ std::uint64_t ContentHash::value() const {
     for (const std::uint64_t lane : lanes_) h = std::rotl(h ^ round(0, lane), 27) * PRIME_1 + PRIME_3;
     std::size_t i = 0;
     for (; i + 8 <= pending_bytes_; i += 8) h = std::rotl(h ^ round(0, load8(pending_.data() + i)), 27) * PRIME_1;
-    for (; i < pending_bytes_; ++i) h = std::rotl(h ^ (static_cast<unsigned char>(pending_[i]) * PRIME_3), 11) * PRIME_1;
+    for (; i < pending_bytes_; ++i) {
+        h = std::rotl(h ^ (static_cast<unsigned char>(pending_[i]) * PRIME_3), 11) * PRIME_1;
+    }
     return avalanche(h);
 }
 

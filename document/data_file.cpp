@@ -6,9 +6,9 @@
 #include "document/backup_names.h"
 #include "document/content_hash.h"
 #include "document/song_entry.h"
-#include "platform/file_copy.h"
 #include "json/text.h"
 #include "json/writer.h"
+#include "platform/file_copy.h"
 #include "platform/file_read.h"
 #include "platform/file_save.h"
 #include "platform/heap_prefault.h"
@@ -179,7 +179,8 @@ json::Object read_json(const std::filesystem::path& path) { return read_document
 bool reads_as_json(const std::filesystem::path& path) {
     try {
         platform::InputFile file(path);
-        json::check_utf8_pieces([&file](char* buffer, std::size_t capacity) { return file.read_some(buffer, capacity); });
+        json::check_utf8_pieces(
+            [&file](char* buffer, std::size_t capacity) { return file.read_some(buffer, capacity); });
         return true;
     } catch (const std::exception&) {
         return false;
@@ -197,7 +198,8 @@ namespace {
 // The copy that holds the data file's old content whole: `made`, the copy just made for a
 // write in place, when it reads; else, as the file was left unfinished, the newest backup
 // that reads.
-std::optional<std::filesystem::path> whole_copy_of(const std::filesystem::path& path, const std::filesystem::path& made) {
+std::optional<std::filesystem::path> whole_copy_of(const std::filesystem::path& path,
+                                                   const std::filesystem::path& made) {
     if (reads_as_json(made)) return made;
     for (const BackupFile& backup : backups_newest_first(path, support::program_dir())) {
         if (backup.path != made && reads_as_json(backup.path)) return backup.path;
@@ -242,7 +244,8 @@ WrittenFile write_json(const std::filesystem::path& path, const json::Value& dat
             WRITE_CHUNK_BYTES);
         DocumentWriter(writer).write(data_ver, entries);
         writer.flush();
-        json::check_utf8_pieces([&file](char* buffer, std::size_t capacity) { return file.read_back(buffer, capacity); });
+        json::check_utf8_pieces(
+            [&file](char* buffer, std::size_t capacity) { return file.read_back(buffer, capacity); });
         if (backup) backup->finish();  // before the old content leaves the data file's name
         file.commit();
     } catch (const std::exception& error) {
@@ -250,7 +253,9 @@ WrittenFile write_json(const std::filesystem::path& path, const json::Value& dat
         throw UnfinishedFileError(support::error_text(error) + "\n" + unfinished_file_message(whole_copy, *made));
     }
     const std::int64_t taken_at = platform::file_time_now();
-    if (const auto identity = platform::file_identity(path)) written.fingerprint = FileFingerprint{*identity, hash.value(), taken_at};
+    if (const auto identity = platform::file_identity(path)) {
+        written.fingerprint = FileFingerprint{*identity, hash.value(), taken_at};
+    }
     return written;
 }
 

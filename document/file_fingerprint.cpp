@@ -24,7 +24,8 @@ std::uint64_t hash_of_file(const std::filesystem::path& path) {
 // Whether a change after the fingerprint was taken must show in the file's times.
 bool identity_tells(const FileFingerprint& fingerprint) {
     const std::int64_t step = TIME_STAMP_STEP_SECONDS * platform::file_time_units_per_second();
-    const std::int64_t last_change = std::max(fingerprint.identity.last_write_time, fingerprint.identity.last_change_time);
+    const std::int64_t last_change =
+        std::max(fingerprint.identity.last_write_time, fingerprint.identity.last_change_time);
     return last_change < fingerprint.taken_at - step;
 }
 

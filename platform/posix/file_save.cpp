@@ -176,7 +176,9 @@ void FileSaver::write(std::string_view bytes) {
 std::size_t FileSaver::read_back(char* buffer, std::size_t capacity) {
     State& s = *state_;
     while (true) {
-        const ssize_t n = ::pread(s.fd, buffer, std::min<std::size_t>(capacity, static_cast<std::size_t>(s.written - s.read_back)), s.read_back);
+        const ssize_t n =
+            ::pread(s.fd, buffer, std::min<std::size_t>(capacity, static_cast<std::size_t>(s.written - s.read_back)),
+                    s.read_back);
         if (n >= 0) {
             s.read_back += n;
             return static_cast<std::size_t>(n);

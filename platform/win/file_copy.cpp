@@ -87,7 +87,9 @@ FileCopy::~FileCopy() = default;
 
 std::filesystem::path FileCopy::name() {
     State& s = *state_;
-    if (!FlushFileBuffers(s.file.get()) || !s.file.close()) throw_file_error(static_cast<int>(GetLastError()), s.first_path);
+    if (!FlushFileBuffers(s.file.get()) || !s.file.close()) {
+        throw_file_error(static_cast<int>(GetLastError()), s.first_path);
+    }
     std::filesystem::path candidate;
     for (int attempt = 1; attempt <= COPY_NAME_ATTEMPTS; ++attempt) {
         candidate = attempt == 1 ? s.first_path : s.folder / path_from_utf8(s.name_for(attempt));

@@ -11,7 +11,8 @@ namespace {
 
 const std::string UNFINISHED = "{\n    \"data_ver\": 32,\n    \"data\": [\n        {\n            \"song_id\": 10";
 const std::string BACKUP_SONGS = data_file_text({full_song(2000, "控え一"), full_song(2001, "控え二")});
-const std::string UNFINISHED_ERROR = "expected ',' or '}' after an object member at line 5, column 26 (character offset 71)";
+const std::string UNFINISHED_ERROR =
+    "expected ',' or '}' after an object member at line 5, column 26 (character offset 71)";
 
 class BackupOfferTest : public DocumentTest {
 protected:

@@ -61,7 +61,9 @@ TEST_F(FingerprintTest, ReadWriteAndFingerprintOfTheFileAgree) {
 // times. Where it cannot (the file had just changed when the fingerprint was taken), or
 // where it differs but the size does not, the content decides.
 TEST_F(FingerprintTest, ChangesShowInTheIdentityOrElseInTheContent) {
-    const auto later = [](const fs::path& p) { fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(2)); };
+    const auto later = [](const fs::path& p) {
+        fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(2));
+    };
     const auto time_kept = [this](const fs::path& p, const std::string& text) {
         const fs::file_time_type time = fs::last_write_time(p);
         write_text(p.filename().string(), text);
@@ -75,10 +77,19 @@ TEST_F(FingerprintTest, ChangesShowInTheIdentityOrElseInTheContent) {
         {"unchanged", [](const fs::path&) {}, document::FileSince::unchanged},
         {"other size", [&](const fs::path& p) { write_text(p.filename().string(), DOCUMENT + " "); },
          document::FileSince::changed},
-        {"same size, written later", [&](const fs::path& p) { write_text(p.filename().string(), SAME_SIZE); later(p); },
+        {"same size, written later",
+         [&](const fs::path& p) {
+             write_text(p.filename().string(), SAME_SIZE);
+             later(p);
+         },
          document::FileSince::changed},
-        {"same size and time, rewritten", [&](const fs::path& p) { time_kept(p, SAME_SIZE); }, document::FileSince::changed},
-        {"same content, rewritten", [&](const fs::path& p) { write_text(p.filename().string(), DOCUMENT); later(p); },
+        {"same size and time, rewritten", [&](const fs::path& p) { time_kept(p, SAME_SIZE); },
+         document::FileSince::changed},
+        {"same content, rewritten",
+         [&](const fs::path& p) {
+             write_text(p.filename().string(), DOCUMENT);
+             later(p);
+         },
          document::FileSince::unchanged},  // nothing of it would be lost
         {"same size and time, replaced",
          [&](const fs::path& p) {

@@ -362,7 +362,8 @@ TEST(JsonParse, NestingIsBoundedAtOneThousandLevels) {
             read(nested(1001));
             ADD_FAILURE() << "1001 levels read";
         } catch (const json::ParseError& error) {
-            EXPECT_STREQ(error.what(), "nesting deeper than 1000 levels at line 1, column 1001 (character offset 1000)");
+            EXPECT_STREQ(error.what(),
+                         "nesting deeper than 1000 levels at line 1, column 1001 (character offset 1000)");
         }
     }
     // Far deeper input fails the same way instead of exhausting the stack.
