@@ -67,11 +67,18 @@ struct FileCopy::State {
         if (!copy.temporary_path.empty()) ::unlink(copy.temporary_path.c_str());
     }
 
-    std::filesystem::path folder;
+    std::filesystem::path folder;  // as given: empty for the current folder
     std::function<std::string(int attempt)> name_for;
     std::filesystem::path first_path;
     NewFile copy;
 };
+
+namespace {
+
+// The folder to hand to the system: "." for the current one.
+std::filesystem::path system_folder(const std::filesystem::path& folder) { return folder.empty() ? "." : folder; }
+
+}  // namespace
 
 FileCopy::FileCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
                    std::function<std::string(int attempt)> name_for)
@@ -86,7 +93,7 @@ FileCopy::FileCopy(const std::filesystem::path& source, const std::filesystem::p
     int error = ::fstat(from, &info) == 0 ? 0 : errno;
     bool reading = true;
     if (error == 0) {
-        error = create_new_file(folder, temporary_name_start(first_name), s.copy);
+        error = create_new_file(system_folder(folder), temporary_name_start(first_name), s.copy);
         reading = false;
     }
     if (error == 0) error = copy_bytes(from, s.copy.fd, reading);
@@ -115,7 +122,7 @@ std::filesystem::path FileCopy::name() {
         candidate = attempt == 1 ? s.first_path : s.folder / path_from_utf8(s.name_for(attempt));
         const int error = link_new_file(s.copy, candidate);
         if (error == 0) {
-            sync_folder(s.folder);
+            sync_folder(system_folder(s.folder));
             return candidate;
         }
         if (error != EEXIST) throw_file_error(error, candidate);

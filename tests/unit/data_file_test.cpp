@@ -333,6 +333,19 @@ TEST_F(DataFileTest, BackupsWithinOneSecondEachGetTheNextNumber) {
     EXPECT_EQ(made[1].filename(), "music_data_backup_" + stamp + "_2.json");
 }
 
+// A path without a folder, such as one typed into the settings file, names a file in the
+// current folder: its backup goes there too.
+TEST_F(DataFileTest, BackupOfAFileNamedWithoutAFolderGoesBesideIt) {
+    write_text("music_data.json", "content");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder_);
+    const std::optional<fs::path> backup = document::backup_json("music_data.json");
+    fs::current_path(before);
+    ASSERT_TRUE(backup);
+    EXPECT_FALSE(backup->has_parent_path());
+    EXPECT_EQ(backups_in(folder_), std::vector<fs::path>{folder_ / *backup});
+}
+
 TEST_F(DataFileTest, FailedBackupIsLoggedNotThrown) {
     const fs::path missing = file("missing.json");
     EXPECT_NO_THROW(document::backup_json(missing));
