@@ -144,13 +144,13 @@ bool App::_save_document() {
         return false;
     }
     if (!_may_overwrite_file()) return false;
+    refresh_list(true);
     const std::string status_before = status_var.get();
     std::optional<std::string> failure;
     bool written = false;
     {
         status(SAVING);
         const tk::BusyWindow busy(tk_);
-        refresh_list(true);
         std::error_code ec;
         const bool file_existed = std::filesystem::exists(*json_path, ec);
         // The write finishes the backup when it needs it; one that it did not need (the
