@@ -234,6 +234,24 @@ TEST_F(DocumentTest, SaveShowsItIsWorkingUntilItIsDone) {
     }
 }
 
+// Saves in quick succession each leave their own backup: the file as it was before the
+// first one is still there after the third.
+TEST_F(DocumentTest, SavesInARowKeepEveryVersionInItsOwnBackup) {
+    open_three_songs();
+    std::vector<std::string> versions = {read_file(data)};
+    for (const char* typed : {"!", "?", "#"}) {
+        type_into(app->e_title, typed);
+        app->cmd_save();
+        versions.push_back(read_file(data));
+    }
+    std::vector<std::string> backed_up;
+    for (const auto& backup : backups_in(dir)) backed_up.push_back(read_file(backup));
+    std::sort(backed_up.begin(), backed_up.end());
+    versions.pop_back();  // the last version is the file itself
+    std::sort(versions.begin(), versions.end());
+    EXPECT_EQ(backed_up, versions);
+}
+
 TEST_F(DocumentTest, SaveWithAnInvalidFieldShowsWhyAndWritesNothingUntilCorrected) {
     open_three_songs();
     app->form_var("SPA_level").set("100");
