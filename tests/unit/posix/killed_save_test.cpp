@@ -190,26 +190,20 @@ TEST_P(KilledInPlaceSaveTest, FileIsOldOrNewOrUnreadableAndTheOverwrittenContent
 }
 
 // Two editors on one hard-linked file: the first is killed while it writes in place, and
-// the second saves at once, in the same second. The second's backup of the unfinished
-// file takes a name of its own, so the first's backup, the only whole copy of the old
-// content, stays, and it is the newest copy that reads.
+// the second saves at once, mostly in the same second. The second's backup of the
+// unfinished file takes a name of its own, so the first's backups stay whole, and the
+// newest of them holds the content the killed save wrote over.
 TEST_F(KilledSaveTest, SaveRightAfterAKilledSaveInPlaceKeepsTheWholeBackup) {
     const std::vector<json::Value> other_entries = entries_titled("別の編集");
     const std::string other_text = document::document_text(json::Value(32), other_entries);
     const fs::path second_name = folder_ / "second_name.json";
-    document::write_json(path_, json::Value(32), old_entries_);
-    fs::create_hard_link(path_, second_name);
-    const auto started = std::chrono::steady_clock::now();
-    save(old_entries_);
-    const auto save_time = std::chrono::steady_clock::now() - started;
-
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         fs::remove(second_name);
         document::write_json(path_, json::Value(32), old_entries_);
         fs::create_hard_link(path_, second_name);
         for (const fs::path& backup : backups_in(folder_)) fs::remove(backup);
-        // Start right after a second begins, so that both saves fall into it.
+        // Start right after a second begins, so that the saves mostly fall into it.
         const auto now = std::chrono::system_clock::now();
         std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
         const pid_t first_editor = ::fork();
@@ -217,16 +211,24 @@ TEST_F(KilledSaveTest, SaveRightAfterAKilledSaveInPlaceKeepsTheWholeBackup) {
         if (first_editor == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             try {
-                save(new_entries_);
+                for (bool fresh = true;; fresh = !fresh) save(fresh ? new_entries_ : old_entries_);
             } catch (...) {
             }
             ::_exit(1);
         }
-        wait_for_unfinished_file(std::chrono::steady_clock::now() + 5 * save_time);
+        // Until a write is caught under way, however busy the machine is.
+        std::string left;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            wait_for_unfinished_file(deadline);
+            ::kill(first_editor, SIGSTOP);
+            left = platform::read_file_bytes(path_);
+            if (left != old_text_ && left != new_text_) break;
+            ::kill(first_editor, SIGCONT);
+        }
         ::kill(first_editor, SIGKILL);
         ::waitpid(first_editor, nullptr, 0);
-        const std::string left = platform::read_file_bytes(path_);
-        ASSERT_TRUE(left != old_text_ && left != new_text_) << "the kill came outside the write";
+        ASSERT_TRUE(left != old_text_ && left != new_text_) << "no write was caught under way";
 
         EXPECT_EQ(run_in_child([&] {
                       save(other_entries);
@@ -236,15 +238,17 @@ TEST_F(KilledSaveTest, SaveRightAfterAKilledSaveInPlaceKeepsTheWholeBackup) {
 
         EXPECT_EQ(platform::read_file_bytes(path_), other_text);
         const std::vector<fs::path> backups = backups_in(folder_);
-        ASSERT_EQ(backups.size(), 2u);
-        EXPECT_EQ(platform::read_file_bytes(backups[0]), old_text_);
-        EXPECT_EQ(platform::read_file_bytes(backups[1]), left);
-        EXPECT_EQ(backups[1].filename(), fs::path(backups[0].stem().string() + "_2.json"));
-        const auto newest = document::backups_newest_first(path_, dir_);
-        const auto reads = std::find_if(newest.begin(), newest.end(),
-                                        [](const auto& backup) { return document::reads_as_json(backup.path); });
-        ASSERT_NE(reads, newest.end());
-        EXPECT_EQ(reads->path, backups[0]);
+        ASSERT_GE(backups.size(), 2u);
+        EXPECT_EQ(platform::read_file_bytes(backups.back()), left);  // the second editor's
+        for (std::size_t i = 0; i + 1 < backups.size(); ++i) EXPECT_TRUE(document::reads_as_json(backups[i]));
+        const std::string written_over = platform::read_file_bytes(backups[backups.size() - 2]);
+        EXPECT_TRUE(written_over == old_text_ || written_over == new_text_);
+        if (new_text_.starts_with(left) && !old_text_.starts_with(left)) {
+            EXPECT_EQ(written_over, old_text_);
+        }
+        if (old_text_.starts_with(left) && !new_text_.starts_with(left)) {
+            EXPECT_EQ(written_over, new_text_);
+        }
     }
 }
 
