@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/tooltip.h"
+#include "document/data_file.h"
 #include "document/prepared_document.h"
 #include "document/song_id.h"
 #include "editing/form_rules.h"
@@ -66,13 +67,21 @@ public:
 
     // ---- document commands ----
     void cmd_open();
-    // Loads the data file at `path`; `already_read` is its document when the caller holds
-    // one that it knows to be the file's current content.
-    void load_json(const std::filesystem::path& path, std::optional<json::Object> already_read = std::nullopt);
+    // Loads the data file at `path`; `already_read` is the document to load as its own,
+    // with the fingerprint of the file as it stands, when the caller holds one (read ahead,
+    // or a backup put in place of a file that does not load).
+    void load_json(const std::filesystem::path& path,
+                   std::optional<document::ReadDocument> already_read = std::nullopt);
+    // After `path` failed to load with `error`: offers its newest backup that reads, else
+    // shows the error. True when the backup was loaded in its place.
+    bool _offer_backup_of(const std::filesystem::path& path, const std::exception& error);
     void cmd_save();
     void status(std::string_view text);
     // Save; true when the document was written.
     bool _save_document();
+    // Before Save writes over the data file: when another program has changed it since it
+    // was read or written here, asks whether to overwrite it. True when Save may go on.
+    bool _may_overwrite_file();
     // Before the document is dropped (exit, Open): when something is not saved, asks
     // whether to save it. True when the caller may go on.
     bool _may_drop_changes();
@@ -125,6 +134,9 @@ public:
 
     // ---- document and editing state ----
     std::optional<std::filesystem::path> json_path;
+    // What the file at json_path held when it was last read or written here; none when
+    // nothing was (a new path, or a fingerprint that could not be taken).
+    std::optional<document::FileFingerprint> _file_fingerprint;
     json::Value data_ver = json::Value(32);
     std::vector<json::Value> entries;
     std::vector<std::size_t> filtered_indices;
