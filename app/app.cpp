@@ -6,6 +6,7 @@
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
 #include "support/program_files.h"
+#include "toolkit/japanese_dialogs.h"
 
 namespace {
 // The tkdnd the program is written for. Older ones may load and register targets, yet
@@ -42,6 +43,8 @@ App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs, 
       search_var(tk_),
       status_var(tk_, "準備完了") {
     support::set_program_dir(base_dir);
+    // The whole interface is Japanese, so are the toolkit's own dialogs.
+    tk::use_japanese_dialogs(tk_);
     // The window is drop-capable when tkdnd loads along with it.
     tk_dnd_available = !tkdnd_failure(*this).has_value();
 

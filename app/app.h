@@ -13,6 +13,7 @@
 
 #include "app/tooltip.h"
 #include "chart/bms_header.h"
+#include "document/data_file.h"
 #include "document/prepared_document.h"
 #include "document/song_id.h"
 #include "editing/edit_model.h"
@@ -20,6 +21,7 @@
 #include "editing/list_rules.h"
 #include "editing/list_view.h"
 #include "json/value.h"
+#include "platform/started_process.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/interp.h"
 #include "toolkit/text_value.h"
@@ -68,13 +70,21 @@ public:
 
     // ---- document commands ----
     void cmd_open();
-    // Loads the data file at `path`; `already_read` is its document when the caller holds
-    // one that it knows to be the file's current content.
-    void load_json(const std::filesystem::path& path, std::optional<json::Object> already_read = std::nullopt);
+    // Loads the data file at `path`; `already_read` is the document to load as its own,
+    // with the fingerprint of the file as it stands, when the caller holds one (read ahead,
+    // or a backup put in place of a file that does not load).
+    void load_json(const std::filesystem::path& path,
+                   std::optional<document::ReadDocument> already_read = std::nullopt);
+    // After `path` failed to load with `error`: offers its newest backup that reads, else
+    // shows the error. True when the backup was loaded in its place.
+    bool _offer_backup_of(const std::filesystem::path& path, const std::exception& error);
     void cmd_save();
     void status(std::string_view text);
     // Save; true when the document was written.
     bool _save_document();
+    // Before Save writes over the data file: when another program has changed it since it
+    // was read or written here, asks whether to overwrite it. True when Save may go on.
+    bool _may_overwrite_file();
     // Before the document is dropped (exit, Open): when something is not saved, asks
     // whether to save it. True when the caller may go on.
     bool _may_drop_changes();
@@ -101,6 +111,8 @@ public:
     // The status line after a commit that set members the form does not show (`keys`) to
     // their fixed values.
     void _report_fixed_values(std::size_t index, const std::vector<std::string>& keys);
+    // Where Open and Save as start: the data file's folder, else the program's.
+    std::filesystem::path _data_file_folder() const;
 
     // ---- entry list ----
     void refresh_list(bool preserve_selection = false);
@@ -158,6 +170,9 @@ public:
     // changes and redraws from what it reports.
     const editing::EditModel& model() const { return model_; }
     std::optional<std::filesystem::path> json_path;
+    // What the file at json_path held when it was last read or written here; none when
+    // nothing was (a new path, or a fingerprint that could not be taken).
+    std::optional<document::FileFingerprint> _file_fingerprint;
     std::vector<std::size_t> filtered_indices;
     bool _autosave_enabled = true;
     std::optional<std::size_t> _current_index;
@@ -252,6 +267,10 @@ public:
     // the event, as the deferred first-row selection on an empty list does.
     void _select_row(std::size_t row);
     void open_log();
+    // Asks the opener how it ended, from a timer, `polls` times asked before.
+    void _watch_log_opener(std::shared_ptr<platform::StartedProcess> opener, const std::filesystem::path& log,
+                           int polls);
+    void _report_log_not_shown(const std::filesystem::path& log, const std::string& why);
 
     // ---- chart header import ----
     // Loads tkdnd into the interpreter; throws tk::TclError when it cannot be loaded.
@@ -267,6 +286,8 @@ public:
     // them one step of the history; `on_missing` hears of each value the chart lacks.
     void _import_into_form(const chart::BmsHeader& header,
                            const std::function<void(std::string_view field)>& on_missing);
+    // The folder of the last chart picked or dropped, where the pick dialog starts.
+    std::optional<std::filesystem::path> _last_chart_folder;
 
     editing::EditModel model_;
     // How the form's text changes join the history while a chart import fills the form:

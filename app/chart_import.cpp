@@ -49,6 +49,11 @@ void register_file_drop(App& app, const std::string& widget, std::function<void(
     tk.bind(widget, "<<Drop>>", handler, {"%D"});
 }
 
+// The encoding the chart was read in, as both status lines name it: "（UTF-8）".
+std::string encoding_note(const chart::BmsHeader& header) {
+    return "（" + std::string(chart::encoding_name(header.encoding)) + "）";
+}
+
 }  // namespace
 
 void App::_register_drop_zone() {
@@ -60,7 +65,8 @@ void App::_register_drop_zone() {
 }
 
 void App::_bms_pick_file() {
-    const std::string path = dialogs->open_file("BMS / BME / BML を選択", CHART_FILE_TYPES);
+    const std::string path =
+        dialogs->open_file("BMS / BME / BML を選択", CHART_FILE_TYPES, _last_chart_folder.value_or(_data_file_folder()));
     if (!path.empty()) _bms_apply_file(platform::path_from_utf8(path));
 }
 
@@ -98,8 +104,10 @@ void App::_import_into_form(const chart::BmsHeader& header,
 }
 
 void App::_bms_apply_file(const std::filesystem::path& path) {
-    _import_into_form(chart::parse_bms_header(path), [](std::string_view) {});
-    status("BMS情報を読み込みました：" + platform::utf8_from_path(path.filename()));
+    _last_chart_folder = path.parent_path();
+    const chart::BmsHeader header = chart::parse_bms_header(path);
+    _import_into_form(header, [](std::string_view) {});
+    status("BMS情報を読み込みました" + encoding_note(header) + "：" + platform::utf8_from_path(path.filename()));
 }
 
 void App::enable_dnd_if_possible() {
@@ -121,8 +129,10 @@ void App::on_drop_files(const std::string& data) {
 }
 
 void App::apply_bms(const std::filesystem::path& path) {
-    _import_into_form(chart::parse_bms_header(path), [&](std::string_view field) {
+    _last_chart_folder = path.parent_path();
+    const chart::BmsHeader header = chart::parse_bms_header(path);
+    _import_into_form(header, [&](std::string_view field) {
         support::log("[WARN] BMS " + std::string(field) + " not found: " + platform::display_path(path));
     });
-    status("BMSからタイトル/ジャンル/アーティストを取り込みました");
+    status("BMSからタイトル/ジャンル/アーティストを取り込みました" + encoding_note(header));
 }

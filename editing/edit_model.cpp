@@ -82,6 +82,11 @@ void EditModel::mark_saved() {
     update_marks();
 }
 
+void EditModel::mark_unsaved() {
+    saved_state_reachable_ = false;
+    update_marks();
+}
+
 std::optional<CommitOutcome> EditModel::commit(std::size_t index, const json::Object& merged,
                                                const CommitKind& kind) {
     json::Value& stored = entries_.at(index);

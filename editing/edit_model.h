@@ -68,6 +68,9 @@ public:
     void load(json::Value data_ver, std::vector<json::Value> entries);
     // The document as it is now has been saved. The history stays.
     void mark_saved();
+    // The document differs from its file, though no step says how: it was loaded from
+    // another file (a backup) in place of its own. Until it is saved.
+    void mark_unsaved();
 
     // Each change below ends the open run, but for a commit that continues it.
 

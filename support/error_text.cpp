@@ -31,6 +31,21 @@ std::string error_text(const std::exception& error) {
     }
 }
 
+std::string one_line_excerpt(std::string_view output) {
+    std::string line;
+    bool space_before = false;
+    for (const char c : json::without_invalid_utf8(output)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            space_before = !line.empty();
+            continue;
+        }
+        if (space_before) line += ' ';
+        space_before = false;
+        line += c;
+    }
+    return excerpt(line, ERROR_LINE_CHARACTERS);
+}
+
 std::string excerpt(std::string_view text, std::size_t max_characters) {
     std::size_t characters = 0;
     std::size_t kept = 0;  // bytes of the first max_characters - 1 characters

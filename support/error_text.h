@@ -23,6 +23,11 @@ bool is_out_of_memory(const std::exception& error);
 // cut to ERROR_LINE_CHARACTERS (see excerpt).
 std::string error_text(const std::exception& error);
 
+// What a program wrote for people to read, such as its standard error, as a part of one
+// log line: without bytes that are not UTF-8, each run of white space (line breaks too)
+// one space, none at either end, and cut as excerpt cuts to ERROR_LINE_CHARACTERS.
+std::string one_line_excerpt(std::string_view output);
+
 // `text` (UTF-8) when it has at most `max_characters` characters, else its first
 // characters followed by "…", `max_characters` in all.
 std::string excerpt(std::string_view text, std::size_t max_characters);

@@ -1,7 +1,9 @@
 // Open and Save through the main window.
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "document_fixture.h"
 #include "support/error_text.h"
@@ -186,6 +188,72 @@ TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     EXPECT_TRUE(starts_with(messages[messages.size() - 3], "[INFO] backup created: " + (dir / "music_data_backup_").string()));
     settle();
     EXPECT_EQ(selected_row(), "0");
+}
+
+// While Save works, the status line says so and the window is busy (a busy cursor, the
+// pointer's input held): both are there before the work starts, and gone afterwards,
+// also when the save fails.
+TEST_F(DocumentTest, SaveShowsItIsWorkingUntilItIsDone) {
+    // Sees what the window shows when the save writes its line to standard output, after
+    // its backup and before the document is written.
+    struct SavingWatch : std::stringbuf {
+        std::function<void()> at_saving;
+        int sync() override {
+            if (at_saving && str().find("[DEBUG] saving") != std::string::npos) std::exchange(at_saving, nullptr)();
+            return 0;
+        }
+    };
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "succeeding");
+        app.reset();
+        open_three_songs();
+        if (fails) {  // the second song lacks the known keys: the write fails
+            app->load_json(write_file("short.json", data_file_text({full_song(1, "a"), R"({"song_id": 2})"})));
+            settle();
+        }
+        type_into(app->e_title, "!");
+        tk::Interp& tk = app->toolkit();
+        const std::string status_before = app->status_var.get();
+        std::string status_while, busy_while, cursor_while;
+        SavingWatch watch;
+        watch.at_saving = [&] {
+            status_while = app->status_var.get();
+            busy_while = tk.call({"tk", "busy", "status", "."});
+            cursor_while = tk.call({"tk", "busy", "cget", ".", "-cursor"});
+        };
+        std::streambuf* const standard_output = std::cout.rdbuf(&watch);
+        app->cmd_save();
+        std::cout.rdbuf(standard_output);
+
+        EXPECT_EQ(status_while, "保存中…");
+        EXPECT_EQ(busy_while, "1");
+        EXPECT_FALSE(cursor_while.empty());  // the system's busy cursor
+        EXPECT_EQ(tk.call({"tk", "busy", "status", "."}), "0");
+        EXPECT_EQ(dialogs.of_kind("error").size(), fails ? 1u : 0u);
+        EXPECT_EQ(app->status_var.get(), fails ? status_before : "保存しました");
+        const auto messages = log_messages();
+        const auto saving = std::find(messages.begin(), messages.end(), "[STATUS] 保存中…");
+        ASSERT_NE(saving, messages.end());
+        EXPECT_TRUE(starts_with(*std::next(saving), "[INFO] backup created: "));
+    }
+}
+
+// Saves in quick succession each leave their own backup: the file as it was before the
+// first one is still there after the third.
+TEST_F(DocumentTest, SavesInARowKeepEveryVersionInItsOwnBackup) {
+    open_three_songs();
+    std::vector<std::string> versions = {read_file(data)};
+    for (const char* typed : {"!", "?", "#"}) {
+        type_into(app->e_title, typed);
+        app->cmd_save();
+        versions.push_back(read_file(data));
+    }
+    std::vector<std::string> backed_up;
+    for (const auto& backup : backups_in(dir)) backed_up.push_back(read_file(backup));
+    std::sort(backed_up.begin(), backed_up.end());
+    versions.pop_back();  // the last version is the file itself
+    std::sort(versions.begin(), versions.end());
+    EXPECT_EQ(backed_up, versions);
 }
 
 TEST_F(DocumentTest, SaveWithAnInvalidFieldShowsWhyAndWritesNothingUntilCorrected) {

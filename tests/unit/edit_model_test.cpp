@@ -199,6 +199,13 @@ TEST(EditModel, SequencesOfEdits) {
         {"a new song id marks the old and the new one",
          [](EditModel& m) { m.commit(1, merged(m, 1, {{"song_id", 30}}), {}); },
          {{"c", "a", "b"}, {1, 30}, true, "song_id の入力", "", 1}},
+        {"a document that differs from its file from the start",
+         [](EditModel& m) {
+             m.mark_unsaved();
+             typing(m, 1, "title", "ax");
+             m.undo();
+         },
+         {{"c", "a", "b"}, {}, true, "", "title の入力", 1}},
         {"a load forgets the history",
          [](EditModel& m) {
              typing(m, 1, "title", "ax");

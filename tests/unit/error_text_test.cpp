@@ -40,4 +40,22 @@ TEST(ErrorText, EachLongLineIsCutAndShortOnesStay) {
     EXPECT_EQ(support::error_text(std::bad_alloc()), support::OUT_OF_MEMORY_TEXT);
 }
 
+// A program's standard error in a log line: one line of UTF-8, short.
+TEST(OneLineExcerpt, JoinsLinesDropsBytesThatAreNotUtf8AndCuts) {
+    const struct {
+        std::string output;
+        std::string expected;
+    } cases[] = {
+        {"", ""},
+        {"\n \r\n", ""},
+        {"xdg-open: no method available for opening '/a b/app.log'\n",
+         "xdg-open: no method available for opening '/a b/app.log'"},
+        {"  line one\r\n\tline  two\n\n", "line one line two"},
+        {"ログ\xFF\xE3\x83を開けません", "ログを開けません"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(support::one_line_excerpt(c.output), c.expected) << c.output;
+    const std::string cut = support::one_line_excerpt(std::string(100000, 'e') + "\nlast");
+    EXPECT_EQ(cut, std::string(support::ERROR_LINE_CHARACTERS - 1, 'e') + "…");
+}
+
 }  // namespace

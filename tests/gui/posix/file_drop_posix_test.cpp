@@ -213,11 +213,11 @@ TEST_F(FileDropTest, ChartsDraggedFromAnotherProgramFillTheForm) {
 
     const std::vector<DropCase> cases = {
         {"spaced Japanese .bms on the drop zone", &App::frame_bms_drop, {spaced}, JAPANESE_FIELDS,
-         "BMS情報を読み込みました：譜面 {1}.bms"},
+         "BMS情報を読み込みました（Shift_JIS）：譜面 {1}.bms"},
         {".txt and .BME on the drop zone", &App::frame_bms_drop, {notes, upper},
-         {"Upper", "Upper", "Case", "Someone"}, "BMS情報を読み込みました：UPPER.BME"},
+         {"Upper", "Upper", "Case", "Someone"}, "BMS情報を読み込みました（Shift_JIS）：UPPER.BME"},
         {"spaced Japanese .bms on the hint label", &App::dnd_label, {spaced}, JAPANESE_FIELDS,
-         "BMSからタイトル/ジャンル/アーティストを取り込みました"},
+         "BMSからタイトル/ジャンル/アーティストを取り込みました（Shift_JIS）"},
         {".bme on the hint label", &App::dnd_label, {bme}, MARKED_FIELDS, STATUS_BEFORE},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
