@@ -91,7 +91,7 @@ void App::fill_form(const json::Object& entry) {
     _autosave_enabled = true;
     // A stored value that the form cannot commit is marked at once.
     _check_form();
-    if (drops_typed_text && !_form_problem) status(TYPED_TEXT_DROPPED);
+    if (drops_typed_text && !_form_problem && status_var.get().starts_with(INPUT_ERROR)) status(TYPED_TEXT_DROPPED);
 }
 
 void App::_check_form() {

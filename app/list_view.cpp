@@ -159,9 +159,9 @@ std::optional<std::size_t> App::_row_at(int y) {
 }
 
 // As Tk's list box does, the click's selection is handled before the list takes the
-// keyboard focus from a field, whose focus-out commit then follows.
-// A click on the current song's row fills the form anew from the entry: the way to throw
-// away typed text that cannot be committed.
+// keyboard focus from a field, whose focus-out commit then follows. A click on the
+// current song's row fills the form anew from the entry: the way to throw away typed
+// text that cannot be committed.
 void App::_click_list(int y) {
     dragged_row_ = _row_at(y);
     _select_row(dragged_row_);
@@ -169,7 +169,7 @@ void App::_click_list(int y) {
 }
 
 void App::_drag_in_list(int y) {
-    if (drag_outside_y_) drag_outside_y_ = y;
+    if (drag_outside_y_) drag_outside_y_ = y;  // where the scan looks next
     const std::optional<std::size_t> row = _row_at(y);
     if (!row || row == dragged_row_) return;
     dragged_row_ = row;
