@@ -375,21 +375,24 @@ TEST_F(ListViewTest, ADragPastAnEdgeKeepsScrollingUntilThePointerReturnsOrTheBut
         tk().call({"event", "generate", app->listbox, "<ButtonPress-1>", "-x", 5, "-y", inside});
         tk().call({"event", "generate", app->listbox, "<B1-Motion>", "-x", 5, "-y", c.outside_y});
         tk().call({"event", "generate", app->listbox, "<Leave>", "-x", 5, "-y", c.outside_y, "-state", BUTTON_1_HELD});
-        wait(500);
-        const std::size_t scrolled_to = first();
+        // The stop comes from a timer: where drawing is slower than the scan's steps (wine),
+        // waiting for every due event would otherwise scroll on to the end of the list.
+        std::size_t scrolled_to = 0;
+        tk().after(500, [&] {
+            scrolled_to = first();
+            tk().call({"event", "generate", app->listbox, c.stop, "-x", 5, "-y", inside, "-state", BUTTON_1_HELD});
+            if (std::string(c.stop) == "<Enter>") {
+                tk().call({"event", "generate", app->listbox, "<ButtonRelease-1>", "-x", 5, "-y", inside});
+            }
+        });
+        wait(800);
         EXPECT_GE((static_cast<long>(scrolled_to) - 100) * c.direction, 2);
+        EXPECT_EQ(first(), scrolled_to);
         // The row at the edge the pointer left by is selected, and current.
         const std::size_t edge_row = c.direction > 0 ? first() + held().size() - 1 : first();
         EXPECT_EQ(selected_row(), std::to_string(edge_row));
         EXPECT_EQ(app->_current_index, edge_row);
         expect_view_consistent();
-
-        tk().call({"event", "generate", app->listbox, c.stop, "-x", 5, "-y", inside, "-state", BUTTON_1_HELD});
-        if (std::string(c.stop) == "<Enter>") {
-            tk().call({"event", "generate", app->listbox, "<ButtonRelease-1>", "-x", 5, "-y", inside});
-        }
-        wait(300);
-        EXPECT_EQ(first(), scrolled_to);
     }
 }
 

@@ -12,7 +12,9 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 // A long value of `character`s as an error quotes it: cut to VALUE_CHARACTERS.
 std::string quoted_cut(char character) {
-    return "'" + std::string(support::VALUE_CHARACTERS - 1, character) + "…'";
+    std::string quoted(1, '\'');
+    quoted.append(support::VALUE_CHARACTERS - 1, character);
+    return quoted + "…'";
 }
 
 }  // namespace
