@@ -253,19 +253,28 @@ public:
     std::optional<std::size_t> _row_at(int y);
     void _click_list(int y);
     void _drag_in_list(int y);
+    // A drag that left the list box above or below it at height `y`: the list scrolls a
+    // row at a time, and the selection follows, until the pointer comes back or the button
+    // is released.
+    void _drag_out_of_list(int y);
+    void _end_list_scan();
+    void _scan_list();
     void _wheel_in_list(int delta);
     void _press_list_key(editing::ListKey key);
-    // Marks `row` as selected (none when it is not a row of the list) without a
-    // selection event.
+    // Moves the selection to `row` for a key or a drag. The current song's row is only
+    // marked selected, without a selection event, which would fill the form anew.
+    void _move_selection_to(std::size_t row);
+    // Marks `row` as selected without a selection event; nothing is selected for
+    // std::nullopt, or for a row that the list does not have.
     void _set_selected_row(std::optional<std::size_t> row);
     // A form row: the label in `column`, the field in the `span` grid columns after it.
     std::string _add_labeled_entry(const std::string& parent, std::string_view label, int row, int width = 20,
                                    int column = 0, int span = 1);
     void _select_first_row_later();
     // Selects `row` of the whole list as a click does: the selection event is handled
-    // before this returns. Past the end of the list it selects nothing, and still raises
-    // the event, as the deferred first-row selection on an empty list does.
-    void _select_row(std::size_t row);
+    // before this returns. For std::nullopt, or a row that the list does not have, it
+    // selects nothing and still raises the event, as Tk's list box does on an empty list.
+    void _select_row(std::optional<std::size_t> row);
     void open_log();
     // Asks the opener how it ended, from a timer, `polls` times asked before.
     void _watch_log_opener(std::shared_ptr<platform::StartedProcess> opener, const std::filesystem::path& log,
@@ -311,13 +320,17 @@ public:
     // The rows of the whole list, as the last rebuild worked them out.
     std::vector<tk::Obj> list_rows_;
     // The rows the list box holds, as they were handed to it.
-    std::vector<tk::Obj> held_rows_;
+    std::vector<tk::Obj> rows_in_list_box_;
     editing::ListView list_view_;
     std::optional<std::size_t> selected_row_;
     // The row the keys move from when no row is selected: the last one selected.
     std::size_t active_row_ = 0;
     // The row a drag with the pointer last selected, so that it asks only once per row.
     std::optional<std::size_t> dragged_row_;
+    // The pointer's height while a drag is outside the list box, and whether the next
+    // step of its scrolling is scheduled.
+    std::optional<int> drag_outside_y_;
+    bool list_scan_scheduled_ = false;
     // The list box's row height and the space around its rows, in pixels.
     int list_row_height_ = 1;
     int list_inset_ = 0;

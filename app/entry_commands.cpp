@@ -33,8 +33,9 @@ void App::cmd_delete() {
     const std::size_t index = *selected;
     const json::Object& entry = model_.entries()[index].as_object();
     const json::Value* song_id = entry.find("song_id");
-    const std::string question = "songID（" + editing::text_form(song_id ? *song_id : json::Value()) +
-                                 "）のデータを削除しますか？\n『" + editing::text_form_of_member(entry, "title") + "』";
+    const std::string question =
+        "songID（" + support::value_excerpt(editing::text_form(song_id ? *song_id : json::Value())) +
+        "）のデータを削除しますか？\n『" + support::value_excerpt(editing::text_form_of_member(entry, "title")) + "』";
     if (!dialogs->ask_yes_no("確認", question)) return;
     _follow_change(model_.delete_entry(index));
     _history_changed();

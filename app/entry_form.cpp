@@ -20,6 +20,7 @@ constexpr const char* INPUT_ERROR = "入力エラー：";
 constexpr const char* FILE_VALUE_NOTE = "ファイルの値に注意：";
 constexpr const char* KEPT_AS_READ = "（編集しなければ、この曲はファイルのまま保存されます）";
 constexpr const char* STAYS_ON_THE_SONG = "直すまで他の曲に移れません";
+constexpr const char* TYPED_TEXT_DROPPED = "入力を取り消しました";
 constexpr const char* READY = "準備完了";
 // Space between the two columns of levels.
 constexpr int SECOND_COLUMN_GAP = 16;
@@ -81,6 +82,10 @@ void App::on_select() {
 }
 
 void App::fill_form(const json::Object& entry) {
+    // Typed text that could not be committed is thrown away here, not corrected: its
+    // problem goes without "入力エラーは解消されました".
+    const bool drops_typed_text = _form_problem && _form_problem->blocks;
+    if (drops_typed_text) _clear_form_problem();
     _autosave_enabled = false;
     _filled_texts.clear();
     for (const editing::FormField& field : editing::FORM_FIELDS) {
@@ -91,6 +96,7 @@ void App::fill_form(const json::Object& entry) {
     // A stored value that the form cannot commit is marked at once.
     _check_form();
     if (_current_index) _mark_shared_song_id(*_current_index, false);
+    if (drops_typed_text && !_form_problem && status_var.get().starts_with(INPUT_ERROR)) status(TYPED_TEXT_DROPPED);
 }
 
 void App::_check_form() {
@@ -239,7 +245,8 @@ void App::auto_save_current(std::optional<std::size_t> idx, const editing::Commi
             _follow_change(outcome->change);
             _history_changed();
         }
-        support::log("[AUTO] idx=" + std::to_string(*target) + " song_id=" + song_id + " 自動一時保存");
+        support::log("[AUTO] idx=" + std::to_string(*target) + " song_id=" + support::value_excerpt(song_id) +
+                     " 自動一時保存");
         _show_form_problem(std::nullopt);
         if (!outcome) return;
         if (!outcome->fixed_keys_replaced.empty()) _report_fixed_values(*target, outcome->fixed_keys_replaced);

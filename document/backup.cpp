@@ -10,6 +10,7 @@
 #include "platform/local_time.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
+#include "support/error_text.h"
 #include "support/program_files.h"
 
 namespace document {
@@ -56,7 +57,7 @@ std::filesystem::path backup_json_in_program_folder(const std::filesystem::path&
         support::log("[INFO] backup created: " + platform::display_path(backup));
         return backup;
     } catch (const std::exception& error) {
-        support::log(std::string("[ERROR] backup failed: ") + error.what());
+        support::log("[ERROR] backup failed: " + support::error_text(error));
         throw;
     }
 }

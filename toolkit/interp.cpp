@@ -3,6 +3,7 @@
 #include <tk.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <mutex>
@@ -65,6 +66,15 @@ std::string text_of(Tcl_Obj* obj) {
     int length = 0;
     const char* bytes = Tcl_GetStringFromObj(obj, &length);
     return from_tcl_text(std::string_view(bytes, static_cast<std::size_t>(length)));
+}
+
+int int_of(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw TclError("expected an integer but got \"" + std::string(text) + "\"");
+    }
+    return value;
 }
 
 // ---- Interp ----

@@ -129,4 +129,8 @@ private:
 // The text of a Tcl object in standard UTF-8.
 std::string text_of(Tcl_Obj* obj);
 
+// The integer that `text` holds: a result of Tk, such as a widget's height, or a field of
+// one of its events, such as %y. Throws TclError when it holds no integer of int's range.
+int int_of(std::string_view text);
+
 }  // namespace tk

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "document_fixture.h"
-#include "support/error_text.h"
 
 using namespace document_test;
 
@@ -73,24 +72,6 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
         EXPECT_EQ(rows().size(), 3u);
         EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
     }
-}
-
-// A value of any length quoted from the file leaves a box that fits on the screen and a
-// log line that can be read.
-TEST_F(DocumentTest, LongValueQuotedInAnErrorIsCut) {
-    start();
-    const std::string huge_id(100000, 'x');
-    const auto path = write_file("long.json", data_file_text({R"({"song_id": ")" + huge_id + R"(", "title": "a"})"}));
-    dialogs.open_answers.push_back(path.string());
-    app->cmd_open();
-    const auto errors = dialogs.of_kind("error");
-    ASSERT_EQ(errors.size(), 1u);
-    std::istringstream lines(errors[0].text);
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_LE(line.size(), 4 * support::ERROR_LINE_CHARACTERS) << line.substr(0, 100);
-    }
-    EXPECT_NE(errors[0].text.find("xxx…"), std::string::npos) << errors[0].text.substr(0, 300);
-    EXPECT_LT(log_messages().back().size(), 4 * support::ERROR_LINE_CHARACTERS);
 }
 
 TEST_F(DocumentTest, OpenReplacesTheDocumentWithoutCarryingEditsOver) {

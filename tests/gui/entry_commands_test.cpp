@@ -55,6 +55,21 @@ TEST_F(EntryCommandsTest, NewHiddenBySearchSelectsNothing) {
     EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{2});
 }
 
+// A title of any length leaves a question that fits on the screen: the song id and the
+// title are cut like every value from the file that a message quotes.
+TEST_F(EntryCommandsTest, DeleteQuestionCutsALongSongIdAndTitle) {
+    const std::string long_id(1000, '1');
+    const std::string long_title(100000, 'T');
+    open({R"({"song_id": ")" + long_id + R"(", "title": ")" + long_title + R"("})"});
+    select_row(0);
+    dialogs.yes_no_answers.push_back(true);
+    app->cmd_delete();
+    ASSERT_EQ(dialogs.of_kind("yesno").size(), 1u);
+    EXPECT_EQ(dialogs.of_kind("yesno")[0].text, "songID（" + std::string(199, '1') + "…）のデータを削除しますか？\n『" +
+                                                     std::string(199, 'T') + "…』");
+    EXPECT_TRUE(app->model().entries().empty());
+}
+
 TEST_F(EntryCommandsTest, DeleteAsksAndRemovesTheSelectedSong) {
     open({full_song(1, "a"), R"({"song_id": "0100", "title": "消す曲"})", full_song(3, "c")});
     app->toolkit().call({".top.sort", "set", "title_asc"});

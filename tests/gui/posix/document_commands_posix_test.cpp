@@ -131,3 +131,27 @@ TEST_F(DocumentTest, CtrlSSavesOnlyFromTheMainWindowNeverInsideADialog) {
     tk.call({"event", "generate", app->e_title, "<Control-s>"});
     EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
 }
+
+// The status line and the log name the copy beside the log whole, however deep the
+// program's folder: here longer than 2,000 characters.
+TEST_F(LockedFolderTest, SaveNamesTheCopyInADeepProgramFolderWhole) {
+    std::filesystem::path program = dir;
+    for (int depth = 1; depth <= 10; ++depth) {
+        program /= "深いフォルダー_" + std::to_string(depth) + "_" + std::string(200, 'p');
+    }
+    const auto folder = open_and_edit(program);
+    {
+        ReadOnlyFolder read_only(folder);
+        ASSERT_TRUE(read_only.active());
+        app->cmd_save();
+    }
+    EXPECT_TRUE(dialogs.of_kind("error").empty());
+    const auto copies = backups_in(program);
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string status =
+        "保存しました（データファイルのフォルダーにバックアップを作成できないため、" + copies[0].string() + " に作成しました）";
+    EXPECT_EQ(app->status_var.get(), status);
+    const std::string log = read_file(program / "app.log");
+    EXPECT_NE(log.find(" [STATUS] " + status + "\n"), std::string::npos);
+    EXPECT_NE(log.find(" [INFO] backup created: " + copies[0].string() + "\n"), std::string::npos);
+}
