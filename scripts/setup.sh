@@ -6,9 +6,10 @@
 
 # clang and libclang-rt-14-dev give the sanitizers and libFuzzer; llvm-14 gives
 # llvm-symbolizer, which puts file names and lines into their reports. tk-dev brings
-# wish, the file drop test's drag source.
+# wish, the file drop test's drag source; openbox draws the title bar in the window
+# title's test.
 PACKAGES=(g++ cmake ninja-build tcl-dev tk-dev libicu-dev libgtest-dev libbenchmark-dev
-          xvfb xauth fonts-noto-cjk fonts-symbola imagemagick xdotool python3
+          xvfb xauth fonts-noto-cjk fonts-symbola imagemagick xdotool python3 openbox
           clang libclang-rt-14-dev llvm-14)
 
 install_missing_packages() {

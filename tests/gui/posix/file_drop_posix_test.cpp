@@ -4,7 +4,6 @@
 // the real program, started beside the tkdnd it is written for or beside an older one.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,9 +13,8 @@
 #include <thread>
 
 #include "../app_fixture.h"
+#include "other_programs.h"
 #include "platform/program_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,22 +25,6 @@ const std::vector<std::string> JAPANESE_FIELDS = {"蒼い風 (HYPER)", "蒼い�
 const std::string ASCII_CHART = "#TITLE Upper\r\n#GENRE Case\r\n#ARTIST Someone\r\n";
 const std::vector<std::string> MARKED_FIELDS = {"old title", "old title_ascii", "old genre", "old artist"};
 const std::string STATUS_BEFORE = "ドロップ前";
-
-// Starts `argv` (searched in PATH) with the test's environment; its process id, or -1.
-pid_t start_program(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions = nullptr) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    return posix_spawnp(&pid, args[0], actions, nullptr, args.data(), environ) == 0 ? pid : -1;
-}
-
-int run_program(const std::vector<std::string>& argv) {
-    const pid_t pid = start_program(argv);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 struct ScreenRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -182,13 +164,6 @@ protected:
     std::vector<std::string> fields() {
         return {app->form_var("title").get(), app->form_var("title_ascii").get(), app->form_var("genre").get(),
                 app->form_var("artist").get()};
-    }
-    // The screen after a drop, kept in the build folder for people to look at.
-    void keep_screenshot(const std::string& name) {
-        const std::filesystem::path folder = platform::executable_dir() / "test-screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / name).string();
-        if (run_program({"import", "-window", "root", path}) == 0) std::cout << "screenshot: " << path << std::endl;
     }
 };
 
