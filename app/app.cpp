@@ -1,9 +1,29 @@
 #include "app/app.h"
 
+#include <algorithm>
+
+#include "platform/program_dir.h"
+#include "platform/utf8_path.h"
 #include "support/activity_log.h"
 #include "support/program_files.h"
+#include "toolkit/japanese_dialogs.h"
 
 namespace {
+// The tkdnd the program is written for. Older ones may load and register targets, yet
+// take no drop: 2.6 (Debian 12's) looks for the target only one level of windows below
+// the one that got the drop, which under the menu bar is the main window itself.
+constexpr const char* TKDND_VERSION = "2.9";
+
+// The program's own tkdnd lies in lib/ beside it (the build folder, the Windows
+// package); that folder is searched before the system's, once.
+void search_program_packages_first(tk::Interp& tk) {
+    const std::string folder = platform::utf8_from_path(platform::executable_dir() / "lib");
+    std::vector<std::string> auto_path = tk.call_list({"set", "auto_path"});
+    if (std::find(auto_path.begin(), auto_path.end(), folder) != auto_path.end()) return;
+    auto_path.insert(auto_path.begin(), folder);
+    tk.set_variable("auto_path", tk::Obj::list(std::vector<tk::Obj>(auto_path.begin(), auto_path.end())));
+}
+
 // The error text when tkdnd cannot be loaded.
 std::optional<std::string> tkdnd_failure(App& app) {
     try {
@@ -23,10 +43,12 @@ App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs, 
       search_var(tk_),
       status_var(tk_, "準備完了") {
     support::set_program_dir(base_dir);
+    // The whole interface is Japanese, so are the toolkit's own dialogs.
+    tk::use_japanese_dialogs(tk_);
     // The window is drop-capable when tkdnd loads along with it.
     tk_dnd_available = !tkdnd_failure(*this).has_value();
 
-    tk_.call({"wm", "title", ".", APP_TITLE});
+    _update_window_title();
     tk_.call({"wm", "geometry", ".", "1200x720"});
     tk_.call({"wm", "minsize", ".", 1000, 640});
     tk_.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", tk_.command([this](const auto&) { cmd_exit(); })});
@@ -58,7 +80,8 @@ void App::status(std::string_view text) {
 
 void App::_require_tkdnd() {
     if (drop_support_ == DropSupport::never) throw tk::TclError("can't find package tkdnd");
-    tk_.call({"package", "require", "tkdnd"});
+    search_program_packages_first(tk_);
+    tk_.call({"package", "require", "tkdnd", TKDND_VERSION});
 }
 
 void App::_report_drop_support() {

@@ -49,26 +49,9 @@ void register_file_drop(App& app, const std::string& widget, std::function<void(
     tk.bind(widget, "<<Drop>>", handler, {"%D"});
 }
 
-// Sets the form's fields from the header, in the order title, title_ascii, genre,
-// artist, each as an edit of that field; `on_missing` hears of each absent value.
-void put_header_into_form(App& app, const chart::BmsHeader& header,
-                          const std::function<void(std::string_view field)>& on_missing) {
-    if (header.title) {
-        app.form_var("title").set(*header.title);
-        app.form_var("title_ascii").set(*header.title);
-    } else {
-        on_missing("TITLE");
-    }
-    if (header.genre) {
-        app.form_var("genre").set(*header.genre);
-    } else {
-        on_missing("GENRE");
-    }
-    if (header.artist) {
-        app.form_var("artist").set(*header.artist);
-    } else {
-        on_missing("ARTIST");
-    }
+// The encoding the chart was read in, as both status lines name it: "（UTF-8）".
+std::string encoding_note(const chart::BmsHeader& header) {
+    return "（" + std::string(chart::encoding_name(header.encoding)) + "）";
 }
 
 }  // namespace
@@ -82,7 +65,8 @@ void App::_register_drop_zone() {
 }
 
 void App::_bms_pick_file() {
-    const std::string path = dialogs->open_file("BMS / BME / BML を選択", CHART_FILE_TYPES);
+    const std::string path =
+        dialogs->open_file("BMS / BME / BML を選択", CHART_FILE_TYPES, _last_chart_folder.value_or(_data_file_folder()));
     if (!path.empty()) _bms_apply_file(platform::path_from_utf8(path));
 }
 
@@ -93,9 +77,37 @@ void App::_bms_handle_drop(const std::string& data) {
     if (chart != paths.end()) _bms_apply_file(platform::path_from_utf8(*chart));
 }
 
+// The fields are set in the order title, title_ascii, genre, artist, each as an edit of
+// that field.
+void App::_import_into_form(const chart::BmsHeader& header,
+                            const std::function<void(std::string_view field)>& on_missing) {
+    model_.end_run();
+    import_commits_ = editing::CommitKind{"chart import " + std::to_string(++imports_), "BMSの取り込み"};
+    if (header.title) {
+        form_var("title").set(*header.title);
+        form_var("title_ascii").set(*header.title);
+    } else {
+        on_missing("TITLE");
+    }
+    if (header.genre) {
+        form_var("genre").set(*header.genre);
+    } else {
+        on_missing("GENRE");
+    }
+    if (header.artist) {
+        form_var("artist").set(*header.artist);
+    } else {
+        on_missing("ARTIST");
+    }
+    import_commits_.reset();
+    model_.end_run();
+}
+
 void App::_bms_apply_file(const std::filesystem::path& path) {
-    put_header_into_form(*this, chart::parse_bms_header(path), [](std::string_view) {});
-    status("BMS情報を読み込みました：" + platform::utf8_from_path(path.filename()));
+    _last_chart_folder = path.parent_path();
+    const chart::BmsHeader header = chart::parse_bms_header(path);
+    _import_into_form(header, [](std::string_view) {});
+    status("BMS情報を読み込みました" + encoding_note(header) + "：" + platform::utf8_from_path(path.filename()));
 }
 
 void App::enable_dnd_if_possible() {
@@ -117,8 +129,10 @@ void App::on_drop_files(const std::string& data) {
 }
 
 void App::apply_bms(const std::filesystem::path& path) {
-    put_header_into_form(*this, chart::parse_bms_header(path), [&](std::string_view field) {
+    _last_chart_folder = path.parent_path();
+    const chart::BmsHeader header = chart::parse_bms_header(path);
+    _import_into_form(header, [&](std::string_view field) {
         support::log("[WARN] BMS " + std::string(field) + " not found: " + platform::display_path(path));
     });
-    status("BMSからタイトル/ジャンル/アーティストを取り込みました");
+    status("BMSからタイトル/ジャンル/アーティストを取り込みました" + encoding_note(header));
 }

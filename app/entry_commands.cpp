@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "document/song_entry.h"
 #include "document/song_id.h"
 #include "editing/text_form.h"
 #include "support/activity_log.h"
@@ -10,21 +9,20 @@
 
 void App::cmd_new() {
     if (_form_blocks_leaving()) return;
-    const document::SongId new_id = document::next_free_song_id(entries);
-    json::Object entry = document::default_entry();
-    entry.set("song_id", new_id.to_json());
-    entries.emplace_back(std::move(entry));
-    _document_changed = true;
-    _entries_changed(entries.size() - 1);
+    // What the form holds goes into the current song first, so that the history shows
+    // that commit before the new song, and Ctrl+Z takes back the new song first.
+    if (_current_index) auto_save_current(*_current_index);
+    const document::SongId new_id = list_cache_.next_free_song_id(model_.entries());
+    _follow_change(model_.add_new_entry(new_id));
+    _history_changed();
     refresh_list(true);
     // The rebuild has just worked out every row's song id.
     for (std::size_t row = 0; row < filtered_indices.size(); ++row) {
-        if (list_cache_.song_id(entries, filtered_indices[row]) != new_id) continue;
+        if (list_cache_.song_id(model_.entries(), filtered_indices[row]) != new_id) continue;
         _show_row(row);
         _select_row(row);
         break;
     }
-    _dirty_flags.insert(new_id);
     status("新規曲を追加しました（未保存）");
     update_next_id_label();
 }
@@ -33,14 +31,14 @@ void App::cmd_delete() {
     const std::optional<std::size_t> selected = selected_entry_index();
     if (!selected) return;
     const std::size_t index = *selected;
-    const json::Object& entry = entries[index].as_object();
+    const json::Object& entry = model_.entries()[index].as_object();
     const json::Value* song_id = entry.find("song_id");
-    const std::string question = "songID（" + editing::text_form(song_id ? *song_id : json::Value()) +
-                                 "）のデータを削除しますか？\n『" + editing::text_form_of_member(entry, "title") + "』";
+    const std::string question =
+        "songID（" + support::value_excerpt(editing::text_form(song_id ? *song_id : json::Value())) +
+        "）のデータを削除しますか？\n『" + support::value_excerpt(editing::text_form_of_member(entry, "title")) + "』";
     if (!dialogs->ask_yes_no("確認", question)) return;
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
-    _document_changed = true;
-    _entries_changed();
+    _follow_change(model_.delete_entry(index));
+    _history_changed();
     _current_index.reset();
     // Rows that map into the shortened document must not outlive it, even when the
     // rebuild below fails before it replaces them.
@@ -48,22 +46,15 @@ void App::cmd_delete() {
     refresh_list();
     status("1曲を削除しました");
     update_next_id_label();
-    _dirty_flags.insert(-1);
 }
 
 void App::cmd_sort_by_id() {
     if (_form_blocks_leaving()) return;
     try {
-        // Every key is computed before anything moves, so a failing id leaves the order.
-        std::vector<std::pair<document::SongId, json::Value>> keyed;
-        keyed.reserve(entries.size());
-        for (const json::Value& entry : entries) keyed.emplace_back(document::song_id_of(entry), json::Value());
-        for (std::size_t i = 0; i < entries.size(); ++i) keyed[i].second = std::move(entries[i]);
-        const auto by_id = [](const auto& a, const auto& b) { return a.first < b.first; };
-        _document_changed |= !std::is_sorted(keyed.begin(), keyed.end(), by_id);
-        std::stable_sort(keyed.begin(), keyed.end(), by_id);
-        for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
-        _entries_changed();
+        if (const std::optional<editing::DocumentChange> change = model_.sort_by_song_id()) {
+            _follow_change(*change);
+            _history_changed();
+        }
         _current_index.reset();
         refresh_list();
         status("song_idで並び替えました");

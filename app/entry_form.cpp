@@ -1,6 +1,7 @@
 // The entry form: field creation, selection handling and the automatic commit.
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "app/app.h"
 #include "document/song_id.h"
@@ -19,6 +20,7 @@ constexpr const char* INPUT_ERROR = "入力エラー：";
 constexpr const char* FILE_VALUE_NOTE = "ファイルの値に注意：";
 constexpr const char* KEPT_AS_READ = "（編集しなければ、この曲はファイルのまま保存されます）";
 constexpr const char* STAYS_ON_THE_SONG = "直すまで他の曲に移れません";
+constexpr const char* TYPED_TEXT_DROPPED = "入力を取り消しました";
 constexpr const char* READY = "準備完了";
 // Space between the two columns of levels.
 constexpr int SECOND_COLUMN_GAP = 16;
@@ -45,7 +47,9 @@ std::string App::_add_labeled_entry(const std::string& parent, std::string_view 
             if (_autosave_enabled && _form_problem) _check_form();
         });
     } else {
-        value->on_change([this] { _on_var_changed(); });
+        value->on_change([this, key] { _on_var_changed(key); });
+        // A run of typing into the field is one step of the history until it loses the focus.
+        tk_.bind(entry, "<FocusOut>", [this](const auto&) { model_.end_run(); });
     }
     return entry;
 }
@@ -66,6 +70,7 @@ void App::on_select() {
     if (!selected) return;
     const std::size_t index = *selected;
     if (_current_index && *_current_index != index) {
+        model_.end_run();
         auto_save_current(*_current_index);
         if (_form_blocks_leaving()) {
             _reselect_current_row();
@@ -73,10 +78,14 @@ void App::on_select() {
         }
     }
     _current_index = index;
-    fill_form(entries[index].as_object());
+    fill_form(model_.entries()[index].as_object());
 }
 
 void App::fill_form(const json::Object& entry) {
+    // Typed text that could not be committed is thrown away here, not corrected: its
+    // problem goes without "入力エラーは解消されました".
+    const bool drops_typed_text = _form_problem && _form_problem->blocks;
+    if (drops_typed_text) _clear_form_problem();
     _autosave_enabled = false;
     _filled_texts.clear();
     for (const editing::FormField& field : editing::FORM_FIELDS) {
@@ -86,6 +95,8 @@ void App::fill_form(const json::Object& entry) {
     _autosave_enabled = true;
     // A stored value that the form cannot commit is marked at once.
     _check_form();
+    if (_current_index) _mark_shared_song_id(*_current_index, false);
+    if (drops_typed_text && !_form_problem && status_var.get().starts_with(INPUT_ERROR)) status(TYPED_TEXT_DROPPED);
 }
 
 void App::_check_form() {
@@ -115,9 +126,19 @@ bool App::_form_was_typed_into() {
     return false;
 }
 
+void App::_define_field_marks() {
+    tk_.call({"ttk::style", "configure", INVALID_FIELD_STYLE, "-fieldbackground", "#ffe0e0", "-foreground",
+              "#b00000"});
+    tk_.call({"ttk::style", "configure", FILE_VALUE_FIELD_STYLE, "-fieldbackground", "#fff6d0", "-foreground",
+              "#805000"});
+}
+
 void App::_clear_form_problem() {
-    if (_form_problem) tk_.call({form_entry(_form_problem->key), "configure", "-style", ""});
-    _form_problem.reset();
+    if (!_form_problem) return;
+    const std::string key = std::exchange(_form_problem, std::nullopt)->key;
+    tk_.call({form_entry(key), "configure", "-style", ""});
+    if (key == "song_id" && _current_index && *_current_index < model_.entries().size())
+        _mark_shared_song_id(*_current_index, false);
 }
 
 void App::_show_form_problem(std::optional<FormProblem> problem) {
@@ -130,10 +151,6 @@ void App::_show_form_problem(std::optional<FormProblem> problem) {
         if (shown_before.starts_with(FILE_VALUE_NOTE)) status(READY);
         return;
     }
-    tk_.call({"ttk::style", "configure", INVALID_FIELD_STYLE, "-fieldbackground", "#ffe0e0", "-foreground",
-              "#b00000"});
-    tk_.call({"ttk::style", "configure", FILE_VALUE_FIELD_STYLE, "-fieldbackground", "#fff6d0", "-foreground",
-              "#805000"});
     const bool blocks = _form_problem->blocks;
     tk_.call({form_entry(_form_problem->key), "configure", "-style",
               blocks ? INVALID_FIELD_STYLE : FILE_VALUE_FIELD_STYLE});
@@ -141,6 +158,23 @@ void App::_show_form_problem(std::optional<FormProblem> problem) {
         status(INPUT_ERROR + _form_problem->explanation());
     else
         status(FILE_VALUE_NOTE + _form_problem->message + KEPT_AS_READ);
+}
+
+void App::_mark_shared_song_id(std::size_t index, bool say_so) {
+    // A song id that cannot be committed keeps the mark of its problem.
+    if (_form_problem && _form_problem->key == "song_id") return;
+    bool shared = false;
+    const std::vector<json::Value>& entries = model_.entries();
+    try {
+        const document::SongId& id = list_cache_.song_id(entries, index);
+        for (std::size_t other = 0; other < entries.size() && !shared; ++other) {
+            shared = other != index && entries[other].is_object() && list_cache_.song_id(entries, other) == id;
+        }
+        if (shared && say_so) status("song_id " + id.text() + " は他の曲と重複しています");
+    } catch (const document::SongIdError&) {
+        // An id that does not convert is shown by the list's failure, not here.
+    }
+    tk_.call({e_song_id, "configure", "-style", shared ? FILE_VALUE_FIELD_STYLE : ""});
 }
 
 bool App::_form_blocks_leaving() {
@@ -152,6 +186,7 @@ bool App::_form_blocks_leaving() {
 }
 
 bool App::_form_differs_from_current_entry() {
+    const std::vector<json::Value>& entries = model_.entries();
     if (!_current_index || *_current_index >= entries.size() || !entries[*_current_index].is_object()) return false;
     const json::Object& entry = entries[*_current_index].as_object();
     return std::any_of(std::begin(editing::FORM_FIELDS), std::end(editing::FORM_FIELDS),
@@ -175,37 +210,48 @@ json::Object App::collect_form() {
     return editing::collect_form([this](std::string_view key) { return form_var(key).get(); });
 }
 
-void App::_on_var_changed() {
+// The first change after a row was selected marks the row and rebuilds the list before
+// the change is committed, so that the row shows the song as it was, marked.
+void App::_on_var_changed(std::string_view key) {
     if (!_autosave_enabled) return;
     try {
         if (const std::optional<std::size_t> selected = selected_entry_index()) {
-            _dirty_flags.insert(document::song_id_of(entries[*selected]));
+            _mark_ahead = document::song_id_of(model_.entries()[*selected]);
             refresh_list(true);
+            _mark_ahead.reset();
         }
-        auto_save_current();
+        auto_save_current(std::nullopt, import_commits_.value_or(editing::CommitKind{"typing " + std::string(key), {}}));
     } catch (const std::exception& e) {
+        _mark_ahead.reset();
         support::log("[WARN] autosave callback error: " + support::error_text(e));
     }
 }
 
-void App::auto_save_current(std::optional<std::size_t> idx) {
+void App::auto_save_current(std::optional<std::size_t> idx, const editing::CommitKind& kind) {
     std::optional<std::size_t> target = idx ? idx : selected_entry_index();
     if (!target) target = _current_index;
-    if (entries.empty() || !target) {
+    if (model_.entries().empty() || !target) {
         // The form is bound to no entry: what it holds can block nothing.
         _clear_form_problem();
         return;
     }
     try {
-        json::Value& stored = entries[*target];
+        const json::Value& stored = model_.entries()[*target];
         if (!stored.is_object()) throw std::runtime_error("data[" + std::to_string(*target) + "] is not an object");
         json::Object merged = editing::merge_preserve_unknown(stored.as_object(), collect_form());
         const std::string song_id = editing::text_form(*merged.find("song_id"));
-        if (!(stored.as_object() == merged)) _document_changed = true;
-        stored = std::move(merged);
-        _entries_changed(*target);
-        support::log("[AUTO] idx=" + std::to_string(*target) + " song_id=" + song_id + " 自動一時保存");
+        const std::optional<editing::CommitOutcome> outcome = model_.commit(*target, merged, kind);
+        if (outcome) {
+            _follow_change(outcome->change);
+            _history_changed();
+        }
+        support::log("[AUTO] idx=" + std::to_string(*target) + " song_id=" + support::value_excerpt(song_id) +
+                     " 自動一時保存");
         _show_form_problem(std::nullopt);
+        if (!outcome) return;
+        if (!outcome->fixed_keys_replaced.empty()) _report_fixed_values(*target, outcome->fixed_keys_replaced);
+        const auto& keys = outcome->keys_changed;
+        if (std::find(keys.begin(), keys.end(), "song_id") != keys.end()) _mark_shared_song_id(*target, true);
     } catch (const editing::FormError& e) {
         support::log(std::string("[WARN] 自動一時保存失敗: ") + e.what());
         _show_form_problem(_form_problem_of(e));

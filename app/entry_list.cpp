@@ -33,16 +33,16 @@ void App::_show_rows(std::vector<tk::Obj> rows) {
     _show_list_view();
 }
 
-void App::_entries_changed(std::optional<std::size_t> index) {
-    if (index) {
-        list_cache_.forget(*index);
-        if (*index < unmarked_rows_.size()) unmarked_rows_[*index].reset();
-    } else {
-        list_cache_.forget_all();
-        unmarked_rows_.clear();
-        search_prepared_up_to_ = 0;
-        _prepare_search_later();
-    }
+void App::_follow_change(const editing::DocumentChange& change) {
+    list_cache_.follow(change);
+    editing::follow_change(unmarked_rows_, change, std::optional<tk::Obj>());
+    if (change.kind == editing::DocumentChange::Kind::entry_edited) return;
+    // The search's preparation goes over the entries again from the first one that moved;
+    // what is known of an entry moved with it, so only new entries cost anything.
+    const bool moved_all = change.kind == editing::DocumentChange::Kind::entries_reordered ||
+                           change.kind == editing::DocumentChange::Kind::entries_replaced;
+    search_prepared_up_to_ = moved_all ? 0 : std::min(search_prepared_up_to_, change.index);
+    _prepare_search_later();
 }
 
 // Each turn waits for a timer and then for idle time: events and redraws come first,
@@ -58,6 +58,7 @@ void App::_prepare_search_for_a_while() {
     constexpr std::size_t ENTRIES_BETWEEN_CLOCK_READINGS = 256;
     search_preparation_scheduled_ = false;
     const auto until = std::chrono::steady_clock::now() + TURN;
+    const std::vector<json::Value>& entries = model_.entries();
     while (search_prepared_up_to_ < entries.size()) {
         list_cache_.prepare_search(entries, search_prepared_up_to_++);
         if (search_prepared_up_to_ % ENTRIES_BETWEEN_CLOCK_READINGS == 0 && std::chrono::steady_clock::now() >= until) {
@@ -68,6 +69,7 @@ void App::_prepare_search_for_a_while() {
 }
 
 void App::refresh_list(bool preserve_selection) {
+    const std::vector<json::Value>& entries = model_.entries();
     std::vector<std::size_t> rows = list_cache_.filter(entries, editing::search_key(search_var.get()));
     list_cache_.sort(entries, rows, sort_key.get());
     filtered_indices = std::move(rows);
@@ -80,7 +82,8 @@ void App::refresh_list(bool preserve_selection) {
     std::exception_ptr failure;
     for (std::size_t index : filtered_indices) {
         try {
-            if (_dirty_flags.contains(list_cache_.song_id(entries, index))) {
+            const document::SongId& song_id = list_cache_.song_id(entries, index);
+            if (model_._dirty_flags().contains(song_id) || song_id == _mark_ahead) {
                 rows_text.emplace_back(list_cache_.row_text(entries, index) + std::string(editing::UNSAVED_MARK));
                 continue;
             }
@@ -104,6 +107,6 @@ void App::_select_first_row_later() {
 }
 
 void App::update_next_id_label() {
-    const document::SongId next = document::next_free_song_id(entries);
+    const document::SongId next = list_cache_.next_free_song_id(model_.entries());
     tk_.call({next_id_label, "configure", "-text", "次の空き song_id: " + next.text()});
 }

@@ -9,8 +9,6 @@
 #include "app/app.h"
 
 namespace {
-int to_int(const std::string& text) { return std::stoi(text); }
-
 bool same_text(const tk::Obj& a, const tk::Obj& b) {
     if (a.get() == b.get()) return true;
     int a_length = 0;
@@ -21,9 +19,8 @@ bool same_text(const tk::Obj& a, const tk::Obj& b) {
            std::string_view(b_text, static_cast<std::size_t>(b_length));
 }
 
-template <typename Number>
-std::optional<Number> number_of(const std::string& text) {
-    Number value{};
+std::optional<double> fraction_of(const std::string& text) {
+    double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
@@ -33,6 +30,8 @@ std::optional<Number> number_of(const std::string& text) {
 // notch of a Windows wheel (120), and five for a press of X11's wheel buttons.
 constexpr int WHEEL_DELTA_PER_ROW = 30;
 constexpr int X11_WHEEL_ROWS = 5;
+// While a drag is above or below the list box, it scrolls a row this often, as Tk's does.
+constexpr int LIST_SCAN_MS = 50;
 }  // namespace
 
 void App::_build_list_pane(const std::string& pane) {
@@ -50,10 +49,10 @@ void App::_build_list_pane(const std::string& pane) {
 
     // A row is as high as the font's line, one pixel and the selection's border above
     // and below; the border and the focus highlight surround the rows.
-    const int line = to_int(tk_.call({"font", "metrics", tk_.call({listbox, "cget", "-font"}), "-linespace"}));
-    list_row_height_ = line + 1 + 2 * to_int(tk_.call({listbox, "cget", "-selectborderwidth"}));
-    list_inset_ = to_int(tk_.call({listbox, "cget", "-borderwidth"})) +
-                  to_int(tk_.call({listbox, "cget", "-highlightthickness"}));
+    const int line = tk::int_of(tk_.call({"font", "metrics", tk_.call({listbox, "cget", "-font"}), "-linespace"}));
+    list_row_height_ = line + 1 + 2 * tk::int_of(tk_.call({listbox, "cget", "-selectborderwidth"}));
+    list_inset_ = tk::int_of(tk_.call({listbox, "cget", "-borderwidth"})) +
+                  tk::int_of(tk_.call({listbox, "cget", "-highlightthickness"}));
     _bind_list_events();
 }
 
@@ -63,8 +62,11 @@ void App::_bind_list_events() {
     tk_.call({"bindtags", listbox, tk::Obj::list({listbox, ".", "all"})});
     tk_.bind(listbox, "<<ListboxSelect>>", [this](const auto&) { on_select(); });
     tk_.bind(listbox, "<Configure>", [this](const auto&) { _fit_list_view(); });
-    tk_.bind(listbox, "<ButtonPress-1>", [this](const auto& args) { _click_list(to_int(args.at(0))); }, {"%y"});
-    tk_.bind(listbox, "<B1-Motion>", [this](const auto& args) { _drag_in_list(to_int(args.at(0))); }, {"%y"});
+    tk_.bind(listbox, "<ButtonPress-1>", [this](const auto& args) { _click_list(tk::int_of(args.at(0))); }, {"%y"});
+    tk_.bind(listbox, "<B1-Motion>", [this](const auto& args) { _drag_in_list(tk::int_of(args.at(0))); }, {"%y"});
+    tk_.bind(listbox, "<B1-Leave>", [this](const auto& args) { _drag_out_of_list(tk::int_of(args.at(0))); }, {"%y"});
+    tk_.bind(listbox, "<B1-Enter>", [this](const auto&) { _end_list_scan(); });
+    tk_.bind(listbox, "<ButtonRelease-1>", [this](const auto&) { _end_list_scan(); });
 
     const std::pair<const char*, editing::ListKey> keys[] = {
         {"<Key-Up>", editing::ListKey::up},          {"<Key-Down>", editing::ListKey::down},
@@ -79,9 +81,9 @@ void App::_bind_list_events() {
     // Windows and macOS report the wheel as <MouseWheel>; X11 as presses of buttons 4
     // and 5, which elsewhere are other buttons. With Shift the wheel scrolls sideways,
     // within the rows in view.
-    tk_.bind(listbox, "<MouseWheel>", [this](const auto& args) { _wheel_in_list(to_int(args.at(0))); }, {"%D"});
+    tk_.bind(listbox, "<MouseWheel>", [this](const auto& args) { _wheel_in_list(tk::int_of(args.at(0))); }, {"%D"});
     tk_.bind(listbox, "<Shift-MouseWheel>", [this](const auto& args) {
-        tk_.call({listbox, "xview", "scroll", -to_int(args.at(0)) / WHEEL_DELTA_PER_ROW, "units"});
+        tk_.call({listbox, "xview", "scroll", -tk::int_of(args.at(0)) / WHEEL_DELTA_PER_ROW, "units"});
     }, {"%D"});
     if (tk_.call({"tk", "windowingsystem"}) != "x11") return;
     for (const auto& [button, rows] : {std::pair{4, -X11_WHEEL_ROWS}, std::pair{5, X11_WHEEL_ROWS}}) {
@@ -98,12 +100,12 @@ void App::_show_list_view() {
     const std::size_t first = list_view_.first();
     const auto begin = list_rows_.begin() + static_cast<std::ptrdiff_t>(first);
     std::vector<tk::Obj> rows(begin, begin + static_cast<std::ptrdiff_t>(list_view_.held_rows()));
-    if (!std::equal(rows.begin(), rows.end(), held_rows_.begin(), held_rows_.end(), same_text)) {
+    if (!std::equal(rows.begin(), rows.end(), rows_in_list_box_.begin(), rows_in_list_box_.end(), same_text)) {
         tk_.call({listbox, "delete", 0, "end"});
         std::vector<tk::Obj> words = {listbox, "insert", 0};
         words.insert(words.end(), rows.begin(), rows.end());
         tk_.call(words);
-        held_rows_ = std::move(rows);
+        rows_in_list_box_ = std::move(rows);
     }
     tk_.call({listbox, "selection", "clear", 0, "end"});
     if (selected_row_ && list_view_.is_held(*selected_row_)) {
@@ -119,14 +121,13 @@ void App::_update_scroll_bar() {
 
 void App::_scroll_list(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "moveto") {
-        if (const auto fraction = number_of<double>(args[1])) list_view_.scroll_to_fraction(*fraction);
+        if (const auto fraction = fraction_of(args[1])) list_view_.scroll_to_fraction(*fraction);
     } else if (args.size() == 3 && args[0] == "scroll") {
-        const auto count = number_of<int>(args[1]);
-        if (!count) return;
+        const int count = tk::int_of(args[1]);
         if (args[2] == "pages") {
-            list_view_.scroll_pages(*count);
+            list_view_.scroll_pages(count);
         } else {
-            list_view_.scroll_by(*count);
+            list_view_.scroll_by(count);
         }
     }
     _show_list_view();
@@ -143,7 +144,7 @@ void App::_show_row(std::size_t row) {
 }
 
 void App::_fit_list_view() {
-    const int height = to_int(tk_.call({"winfo", "height", listbox})) - 2 * list_inset_;
+    const int height = tk::int_of(tk_.call({"winfo", "height", listbox})) - 2 * list_inset_;
     const std::size_t rows = height > 0 ? static_cast<std::size_t>(height / list_row_height_) : 0;
     if (rows == list_view_.visible_rows()) return;
     list_view_.set_visible_rows(rows);
@@ -151,27 +152,56 @@ void App::_fit_list_view() {
 }
 
 std::optional<std::size_t> App::_row_at(int y) {
-    if (held_rows_.empty()) return std::nullopt;
-    const int row = to_int(tk_.call({listbox, "nearest", y}));
+    if (rows_in_list_box_.empty()) return std::nullopt;
+    const int row = tk::int_of(tk_.call({listbox, "nearest", y}));
     if (row < 0) return std::nullopt;
     return list_view_.first() + static_cast<std::size_t>(row);
 }
 
 // As Tk's list box does, the click's selection is handled before the list takes the
-// keyboard focus from a field, whose focus-out commit then follows.
+// keyboard focus from a field, whose focus-out commit then follows. A click on the
+// current song's row fills the form anew from the entry: the way to throw away typed
+// text that cannot be committed.
 void App::_click_list(int y) {
     dragged_row_ = _row_at(y);
-    // On an empty list the click selects nothing, but raises the selection event as
-    // Tk's does.
-    _select_row(dragged_row_ ? *dragged_row_ : list_rows_.size());
+    _select_row(dragged_row_);
     tk_.call({"focus", listbox});
 }
 
 void App::_drag_in_list(int y) {
+    if (drag_outside_y_) drag_outside_y_ = y;  // where the scan looks next
     const std::optional<std::size_t> row = _row_at(y);
     if (!row || row == dragged_row_) return;
     dragged_row_ = row;
-    _select_row(*row);
+    _move_selection_to(*row);
+}
+
+// Tk's list box scans the same way: at once, then every LIST_SCAN_MS while the pointer
+// stays outside. The motion events keep the pointer's height up to date meanwhile.
+void App::_drag_out_of_list(int y) {
+    drag_outside_y_ = y;
+    if (!list_scan_scheduled_) _scan_list();
+}
+
+void App::_end_list_scan() { drag_outside_y_.reset(); }
+
+void App::_scan_list() {
+    list_scan_scheduled_ = false;
+    if (!drag_outside_y_) return;
+    const int y = *drag_outside_y_;
+    const int height = tk::int_of(tk_.call({"winfo", "height", listbox}));
+    if (y < 0 || y >= height) {
+        _scroll_list_by(y < 0 ? -1 : 1);
+        _drag_in_list(y);
+        // A form that cannot be committed keeps its song's row: scrolling on would only
+        // take the view away from it again.
+        if (selected_row_ != dragged_row_) {
+            _end_list_scan();
+            return;
+        }
+    }
+    list_scan_scheduled_ = true;
+    tk_.after(LIST_SCAN_MS, [this] { _scan_list(); });
 }
 
 void App::_wheel_in_list(int delta) {
@@ -183,12 +213,22 @@ void App::_wheel_in_list(int delta) {
 
 void App::_press_list_key(editing::ListKey key) {
     if (list_rows_.empty()) {  // nothing to select, but the event, as Tk's keys raise it
-        _select_row(0);
+        _select_row(std::nullopt);
         return;
     }
     const std::size_t row = list_view_.row_after_key(key, selected_row_.value_or(active_row_));
     _show_row(row);
-    _select_row(row);
+    _move_selection_to(row);
+}
+
+// Only a click throws typed text away (_click_list): a key or a drag that lands on the
+// current song's row leaves the form as it is.
+void App::_move_selection_to(std::size_t row) {
+    if (_current_index && row < filtered_indices.size() && filtered_indices[row] == *_current_index) {
+        _set_selected_row(row);
+    } else {
+        _select_row(row);
+    }
 }
 
 void App::_set_selected_row(std::optional<std::size_t> row) {
@@ -200,7 +240,7 @@ void App::_set_selected_row(std::optional<std::size_t> row) {
     _show_list_view();
 }
 
-void App::_select_row(std::size_t row) {
+void App::_select_row(std::optional<std::size_t> row) {
     _set_selected_row(row);
     tk_.call({"event", "generate", listbox, "<<ListboxSelect>>"});
 }

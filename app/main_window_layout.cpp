@@ -25,9 +25,35 @@ void App::_build_menu() {
     tk_.call({".menubar.file", "add", "separator"});
     tk_.call({".menubar.file", "add", "command", "-label", "終了", "-command",
               tk_.command([this](const auto&) { cmd_exit(); })});
+
+    tk_.call({"menu", ".menubar.edit", "-tearoff", 0});
+    tk_.call({".menubar", "add", "cascade", "-label", "編集", "-menu", ".menubar.edit"});
+    tk_.call({".menubar.edit", "add", "command", "-label", "元に戻す", "-accelerator", "Ctrl+Z", "-state", "disabled",
+              "-command", tk_.command([this](const auto&) { cmd_undo(); })});
+    tk_.call({".menubar.edit", "add", "command", "-label", "やり直し", "-accelerator", "Ctrl+Y", "-state", "disabled",
+              "-command", tk_.command([this](const auto&) { cmd_redo(); })});
     tk_.call({".", "configure", "-menu", ".menubar"});
-    // Ctrl+S saves whichever widget of the main window has the focus.
-    tk_.bind("all", "<Control-s>", [this](const auto& args) { _save_shortcut(args.at(0)); }, {"%W"});
+
+    // The keys work whichever widget of the main window has the focus, the form's fields
+    // and the search box included: an entry field has no undo of its own. With Caps Lock
+    // the letters come as the other case; Shift+Ctrl+Z is redo as well.
+    const std::pair<const char*, void (App::*)()> keys[] = {
+        {"<Control-Key-s>", &App::cmd_save},      {"<Control-Lock-Key-S>", &App::cmd_save},
+        {"<Control-Key-z>", &App::cmd_undo},
+        {"<Control-Lock-Key-Z>", &App::cmd_undo}, {"<Control-Key-y>", &App::cmd_redo},
+        {"<Control-Lock-Key-Y>", &App::cmd_redo}, {"<Control-Key-Z>", &App::cmd_redo},
+        {"<Control-Lock-Key-z>", &App::cmd_redo},
+    };
+    for (const auto& [sequence, command] : keys) {
+        tk_.bind("all", sequence, [this, command = command](const auto& args) { _shortcut(args.at(0), command); },
+                 {"%W"});
+    }
+}
+
+void App::_shortcut(const std::string& widget, void (App::*command)()) {
+    // A dialog of the toolkit is a toplevel of its own and holds a grab while it is open.
+    const bool in_main_window = tk_.call({"winfo", "toplevel", widget}) == ".";
+    if (in_main_window && tk_.call({"grab", "current"}).empty()) (this->*command)();
 }
 
 // The status bar is packed before the main area, so that a short window takes its
@@ -115,6 +141,7 @@ void App::_build_form(const std::string& form) {
     tk_.call({"grid", form + ".separator", "-row", SEPARATOR_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1,
               "-sticky", "ew", "-pady", 6});
 
+    _define_field_marks();
     _build_button_bar(form);
 
     dnd_label = form + ".dnd_hint";

@@ -1,10 +1,5 @@
 // The tooltips that the start-up completion attaches, each widget once.
 #include "app/app.h"
-#include "platform/opener.h"
-#include "platform/utf8_path.h"
-#include "support/activity_log.h"
-#include "support/error_text.h"
-#include "support/program_files.h"
 
 void App::_attach_tooltips() {
     create_tooltip_font(tk_);
@@ -33,20 +28,5 @@ void App::_attach_tooltips() {
     };
     for (const auto& [widget, text] : action_texts) {
         tooltips_.push_back(std::make_unique<TooltipHelper>(tk_, *widget, text));
-    }
-}
-
-// The log's viewer runs on its own. When none could be started, the status line says
-// where the log is, so that the user can open it by hand, and the log says why.
-void App::open_log() {
-    try {
-        const std::filesystem::path log = support::log_file();
-        if (const auto problem = platform::open_with_associated_app(log)) {
-            support::log("[ERROR] open log failed: " + *problem);
-            status("ログを開けませんでした: " + platform::display_path(log));
-        }
-    } catch (const std::exception& e) {
-        // The status line could not be set: the button stays as it was.
-        support::log("[ERROR] open log failed: " + support::error_text(e));
     }
 }

@@ -16,8 +16,6 @@ constexpr int GAP_Y = 2;
 // Inner spacing around the text.
 constexpr int PAD_X = 5;
 constexpr int PAD_Y = 2;
-
-int to_int(const std::string& text) { return text.empty() ? 0 : std::stoi(text); }
 }  // namespace
 
 void create_tooltip_font(tk::Interp& tk) {
@@ -37,15 +35,15 @@ int TooltipHelper::anchor_x() {
     if (widget_class != "TEntry" && widget_class != "Entry") return 0;
     // Follow the insertion cursor, so the tip does not hide what is being typed.
     const std::vector<std::string> box = tk_.call_list({widget, "bbox", "insert"});
-    return box.size() == 4 ? to_int(box[0]) : 0;
+    return box.size() == 4 ? tk::int_of(box[0]) : 0;
 }
 
 std::pair<int, int> TooltipHelper::place_on_screen(int width, int height) {
-    const int screen_width = to_int(tk_.call({"winfo", "screenwidth", widget}));
-    const int screen_height = to_int(tk_.call({"winfo", "screenheight", widget}));
-    const int top = to_int(tk_.call({"winfo", "rooty", widget}));
-    const int bottom = top + to_int(tk_.call({"winfo", "height", widget}));
-    const int x = to_int(tk_.call({"winfo", "rootx", widget})) + anchor_x() + OFFSET_X;
+    const int screen_width = tk::int_of(tk_.call({"winfo", "screenwidth", widget}));
+    const int screen_height = tk::int_of(tk_.call({"winfo", "screenheight", widget}));
+    const int top = tk::int_of(tk_.call({"winfo", "rooty", widget}));
+    const int bottom = top + tk::int_of(tk_.call({"winfo", "height", widget}));
+    const int x = tk::int_of(tk_.call({"winfo", "rootx", widget})) + anchor_x() + OFFSET_X;
     const int y = bottom + GAP_Y + height <= screen_height ? bottom + GAP_Y : top - GAP_Y - height;
     return {std::max(0, std::min(x, screen_width - width)), y};
 }
@@ -59,8 +57,8 @@ void TooltipHelper::show() {
     tk_.call({"label", label, "-text", text, "-justify", "left", "-background", "#ffffe0", "-relief", "solid",
               "-borderwidth", 1, "-font", TOOLTIP_FONT});
     tk_.call({"pack", label, "-ipadx", PAD_X, "-ipady", PAD_Y});
-    const int width = to_int(tk_.call({"winfo", "reqwidth", label})) + 2 * PAD_X;
-    const int height = to_int(tk_.call({"winfo", "reqheight", label})) + 2 * PAD_Y;
+    const int width = tk::int_of(tk_.call({"winfo", "reqwidth", label})) + 2 * PAD_X;
+    const int height = tk::int_of(tk_.call({"winfo", "reqheight", label})) + 2 * PAD_Y;
     const auto [x, y] = place_on_screen(width, height);
     std::string position = "+";
     position.append(std::to_string(x)).append("+").append(std::to_string(y));

@@ -4,7 +4,7 @@
   measure.py BUILD_DIR DATA_FILE WORK_DIR RUNS
 
 Expects, in WORK_DIR, ours.json: editor_bench's BM_SharedFile results on DATA_FILE.
-Needs a display (scripts/bench runs it under Xvfb) for the start-up and the widgets.
+Needs a display (scripts/bench runs it under Xvfb) for the start-up, Save and the widgets.
 """
 import json
 import os
@@ -59,6 +59,14 @@ def warm_file_figures():
             json.dump(document, f, indent=4, ensure_ascii=False)
 
     peer_write = mean_seconds(dump)
+
+    def dump_to_disk():
+        with open(target, "w", encoding="utf-8") as f:
+            json.dump(document, f, indent=4, ensure_ascii=False)
+            f.flush()
+            os.fsync(f.fileno())
+
+    peer_write_to_disk = mean_seconds(dump_to_disk)
     document = None
     os.remove(target)
 
@@ -75,6 +83,27 @@ def warm_file_figures():
           f"{peer_read / our_read:5.1f}x faster (target 5x: {verdict(peer_read / our_read >= 5)})")
     print(f"warm write: ours {our_write:7.3f} s   python json.dump {peer_write:7.3f} s   "
           f"{peer_write / our_write:5.1f}x faster (target 20x: {verdict(peer_write / our_write >= 20)})")
+    return peer_write_to_disk
+
+
+SAVE_TARGET = 5
+
+
+def save_figures(python_write_to_disk):
+    """Save in the editor's window, from the command to the end, against Python's json.dump and
+    fsync of the same document; and Save's two file steps on their own."""
+    out = os.path.join(WORK, "save.json")
+    subprocess.run([os.path.join(BUILD, "save_timing"), DATA_FILE, str(RUNS), out],
+                   check=True, stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        timed = json.load(f)
+    save = statistics.mean(timed["save"])
+    ratio = python_write_to_disk / save
+    print(f"whole save: ours {save:7.3f} s   python json.dump + fsync {python_write_to_disk:7.3f} s   "
+          f"{ratio:5.1f}x faster (target {SAVE_TARGET}x: {verdict(ratio >= SAVE_TARGET)})")
+    print(f"            runs {', '.join(f'{t:.3f}' for t in timed['save'])} s; "
+          f"of a save: backup {statistics.mean(timed['backup']):.3f} s, "
+          f"write, read back and flush {statistics.mean(timed['write']):.3f} s")
 
 
 PYTHON_FRESH_READ = """
@@ -203,6 +232,8 @@ SEARCH_TEXTS = ['"1"', '"12"', '"1"', '"" (all rows back)']
 SEARCH_TARGET_MS = 16
 FIRST_TITLE_TARGET_MS = 8
 TYPING_ROUNDS = 10
+UNDO_STEPS = {"typing": "a run of typing", "delete": "Delete", "new": "New", "sort": "Sort by song_id"}
+UNDO_TARGET_MS = {"typing": 16, "delete": 50, "new": 50, "sort": 50}
 
 
 def spread(samples, target):
@@ -226,12 +257,17 @@ def typed_keystroke_figures():
           f"target at most {SEARCH_TARGET_MS} ms")
     print(f"  first title keystroke after a row   {spread(typed['first_title'], FIRST_TITLE_TARGET_MS)}   "
           f"target at most {FIRST_TITLE_TARGET_MS} ms")
+    print(f"Ctrl+Z, key event to redraw, {TYPING_ROUNDS} rounds each:")
+    for kind, samples in typed["undo"].items():
+        target = UNDO_TARGET_MS[kind]
+        print(f"  undo of {UNDO_STEPS[kind]:21} {spread(samples, target)}   target at most {target} ms")
 
 
 print(f"file: {os.path.getsize(DATA_FILE) / 1e6:.1f} MB; new processes: medians of {FRESH_RUNS} runs, "
       f"warm: means of {RUNS}; "
       f"load average {os.getloadavg()[0]:.1f}")
-warm_file_figures()
+python_write_to_disk = warm_file_figures()
+save_figures(python_write_to_disk)
 python_read = fresh_read_figures()
 print()
 startup_figures(python_read)

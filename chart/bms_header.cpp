@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chart/shift_jis.h"
+#include "chart/chart_encoding.h"
 #include "platform/file_read.h"
 #include "support/activity_log.h"
 #include "support/unicode_text.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Hands out a file's lines as raw bytes, reading it in blocks, so that only the lines
 // asked for are ever read. Splitting before decoding is safe: CR and LF are single bytes
-// in Shift_JIS and never the second byte of a pair.
+// in Shift_JIS and never the second byte of a pair, nor part of any sequence in UTF-8.
 class LineReader {
 public:
     explicit LineReader(const std::filesystem::path& path) : file_(path) {}
@@ -96,18 +96,36 @@ void read_header_line(std::string_view decoded, BmsHeader& header) {
     }
 }
 
+void log_failure(const std::exception& e) { support::log(std::string("[WARN] BMS parse failed: ") + e.what()); }
+
+// The header lines as raw bytes. A file that cannot be opened or read is logged and
+// gives the lines read before the failure.
+std::vector<std::string> read_header_lines(const std::filesystem::path& path) {
+    std::vector<std::string> lines;
+    try {
+        LineReader reader(path);
+        std::string line;
+        while (lines.size() < BMS_HEADER_MAX_LINES && reader.next(line)) lines.push_back(line);
+    } catch (const std::exception& e) {
+        log_failure(e);
+    }
+    return lines;
+}
+
 }  // namespace
 
 BmsHeader parse_bms_header(const std::filesystem::path& path) {
     BmsHeader header;
     try {
-        LineReader reader(path);
-        std::string line;
-        for (int n = 0; n < BMS_HEADER_MAX_LINES && !header.complete() && reader.next(line); ++n) {
-            read_header_line(decode_shift_jis(line), header);
+        // The encoding is decided by all the header lines, so all are read first.
+        std::vector<std::string> lines = read_header_lines(path);
+        header.encoding = take_chart_encoding(lines);
+        for (const std::string& line : lines) {
+            read_header_line(decode_chart_line(line, header.encoding), header);
+            if (header.complete()) break;
         }
     } catch (const std::exception& e) {
-        support::log(std::string("[WARN] BMS parse failed: ") + e.what());
+        log_failure(e);  // out of memory
     }
     return header;
 }

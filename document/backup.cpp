@@ -1,44 +1,65 @@
 // The time-stamped backup copy made before each save, beside the data file or, where its
-// folder takes no new file, beside the activity log.
+// folder takes no new file, beside the activity log. A copy never replaces another: a
+// second copy within one second gets the next free number.
+#include "document/backup_names.h"
 #include "document/data_file.h"
+
+#include <functional>
+
 #include "platform/file_copy.h"
 #include "platform/local_time.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
+#include "support/error_text.h"
 #include "support/program_files.h"
 
 namespace document {
 namespace {
 
-// Copies the data file into `folder`, logging the outcome. Throws the copy's error.
-std::filesystem::path backup_into(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    try {
-        const std::filesystem::path backup =
-            folder / ("music_data_backup_" + platform::local_time_text("%Y%m%d_%H%M%S") + ".json");
-        platform::copy_file_keeping_times(path, backup);
-        support::log("[INFO] backup created: " + platform::display_path(backup));
-        return backup;
-    } catch (const std::exception& error) {
-        support::log(std::string("[ERROR] backup failed: ") + error.what());
-        throw;
-    }
+std::function<std::string(int)> names_of_this_second() {
+    return [stamp = platform::local_time_text("%Y%m%d_%H%M%S")](int number) { return backup_name(stamp, number); };
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> backup_json(const std::filesystem::path& path) {
+Backup::Backup(const std::filesystem::path& path) {
     try {
-        return backup_into(path, path.parent_path());
-    } catch (const std::exception&) {
-        return std::nullopt;  // logged
-    } catch (...) {
-        support::log("[ERROR] backup failed: unknown error");
-        return std::nullopt;
+        copy_ = std::make_unique<platform::FileCopy>(path, path.parent_path(), names_of_this_second());
+    } catch (const std::exception& error) {
+        failure_ = error.what();
     }
 }
 
+Backup::~Backup() = default;
+
+const std::optional<std::filesystem::path>& Backup::finish() {
+    if (finished_) return path_;
+    finished_ = true;
+    if (copy_) {
+        try {
+            path_ = copy_->name();
+        } catch (const std::exception& error) {
+            failure_ = error.what();
+        }
+        copy_.reset();
+    }
+    support::log(path_ ? "[INFO] backup created: " + platform::display_path(*path_)
+                       : "[ERROR] backup failed: " + failure_);
+    return path_;
+}
+
+std::optional<std::filesystem::path> backup_json(const std::filesystem::path& path) { return Backup(path).finish(); }
+
 std::filesystem::path backup_json_in_program_folder(const std::filesystem::path& path) {
-    return backup_into(path, support::program_dir());
+    try {
+        platform::FileCopy copy(path, support::program_dir(), names_of_this_second());
+        const std::filesystem::path backup = copy.name();
+        support::log("[INFO] backup created: " + platform::display_path(backup));
+        return backup;
+    } catch (const std::exception& error) {
+        support::log("[ERROR] backup failed: " + support::error_text(error));
+        throw;
+    }
 }
 
 std::string saved_status_text(bool file_existed, const std::optional<std::filesystem::path>& backup,
@@ -51,8 +72,11 @@ std::string saved_status_text(bool file_existed, const std::optional<std::filesy
     return "保存しました";
 }
 
-std::string unfinished_file_message(const std::filesystem::path& copy) {
-    return "ファイルは書きかけのままです。元の内容は " + platform::display_path(copy) + " にあります。";
+std::string unfinished_file_message(const std::optional<std::filesystem::path>& whole_copy,
+                                    const std::filesystem::path& copy) {
+    if (whole_copy) return "ファイルは書きかけのままです。元の内容は " + platform::display_path(*whole_copy) + " にあります。";
+    return "ファイルは書きかけのままです。読み込めるバックアップはありません（書き込む前のファイルのコピー: " +
+           platform::display_path(copy) + "）。";
 }
 
 }  // namespace document

@@ -3,14 +3,18 @@
 
 #include <array>
 
+#include "document/backup_names.h"
+#include "document/content_hash.h"
 #include "document/song_entry.h"
 #include "json/text.h"
 #include "json/writer.h"
+#include "platform/file_copy.h"
 #include "platform/file_read.h"
 #include "platform/file_save.h"
 #include "platform/heap_prefault.h"
 #include "platform/line_break.h"
 #include "support/error_text.h"
+#include "support/program_files.h"
 
 namespace document {
 namespace {
@@ -145,22 +149,42 @@ private:
 
 }  // namespace
 
-json::Value parse_json_file(const std::filesystem::path& path) {
+ReadDocument read_document(const std::filesystem::path& path) {
+    // Taken before the read: a change during the read then shows as a change.
+    const std::int64_t taken_at = platform::file_time_now();
+    const std::optional<platform::FileIdentity> identity = platform::file_identity(path);
     platform::InputFile file(path);
     platform::HeapPrefault prefault;
-    return json::parse_utf8_pieces([&file](char* buffer, std::size_t capacity) { return file.read_some(buffer, capacity); },
-                                   [&prefault] { prefault.keep_up(); });
-}
-
-json::Object read_json(const std::filesystem::path& path) {
-    json::Value document = parse_json_file(path);
+    ContentHash hash;
+    json::Value document = json::parse_utf8_pieces(
+        [&](char* buffer, std::size_t capacity) {
+            const std::size_t n = file.read_some(buffer, capacity);
+            hash.add({buffer, n});
+            return n;
+        },
+        [&prefault] { prefault.keep_up(); });
     if (!document.is_object()) throw std::runtime_error(INVALID_DOCUMENT_MESSAGE);
     json::Object& object = document.as_object();
     const json::Value* data = object.find("data");
     if (!object.contains("data_ver") || data == nullptr || !data->is_array()) {
         throw std::runtime_error(INVALID_DOCUMENT_MESSAGE);
     }
-    return std::move(object);
+    std::optional<FileFingerprint> fingerprint;
+    if (identity) fingerprint = FileFingerprint{*identity, hash.value(), taken_at};
+    return {std::move(object), fingerprint};
+}
+
+json::Object read_json(const std::filesystem::path& path) { return read_document(path).document; }
+
+bool reads_as_json(const std::filesystem::path& path) {
+    try {
+        platform::InputFile file(path);
+        json::check_utf8_pieces(
+            [&file](char* buffer, std::size_t capacity) { return file.read_some(buffer, capacity); });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::string document_text(const json::Value& data_ver, const std::vector<json::Value>& entries) {
@@ -169,35 +193,70 @@ std::string document_text(const json::Value& data_ver, const std::vector<json::V
     return writer.take();
 }
 
-std::optional<std::filesystem::path> write_json(const std::filesystem::path& path, const json::Value& data_ver,
-                                                const std::vector<json::Value>& entries,
-                                                const std::optional<std::filesystem::path>& backup) {
+namespace {
+
+// The copy that holds the data file's old content whole: `made`, the copy just made for a
+// write in place, when it reads; else, as the file was left unfinished, the newest backup
+// that reads.
+std::optional<std::filesystem::path> whole_copy_of(const std::filesystem::path& path,
+                                                   const std::filesystem::path& made) {
+    if (reads_as_json(made)) return made;
+    for (const BackupFile& backup : backups_newest_first(path, support::program_dir())) {
+        if (backup.path != made && reads_as_json(backup.path)) return backup.path;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+WrittenFile write_json(const std::filesystem::path& path, const json::Value& data_ver,
+                       const std::vector<json::Value>& entries, Backup* backup) {
     // Every entry is checked before the file is opened: a save in place empties the data
     // file at its first chunk, and an entry that failed half-way would leave it torn.
     EntryLayouts layouts;
     for (std::size_t i = 0; i < entries.size(); ++i) layouts.of(entry_object(entries, i));
     platform::FileSaver file(path);
-    std::optional<std::filesystem::path> copy;
-    if (file.in_place() && !backup) {
-        try {
-            copy = backup_json_in_program_folder(path);
-        } catch (const std::exception& error) {
-            throw std::runtime_error(std::string(NO_COPY_MESSAGE) + "\n" + support::error_text(error));
+    WrittenFile written;
+    std::optional<std::filesystem::path> made;  // the copy of the old content, in place
+    std::optional<std::filesystem::path> whole_copy;
+    if (file.in_place()) {
+        if (backup) made = backup->finish();
+        if (!made) {
+            try {
+                made = written.copy = backup_json_in_program_folder(path);
+            } catch (const std::exception& error) {
+                throw std::runtime_error(std::string(NO_COPY_MESSAGE) + "\n" + support::error_text(error));
+            }
         }
+        whole_copy = whole_copy_of(path, *made);
     }
     // The text goes to the file in chunks, so that a large document is never held twice
-    // and the disk can start writing while the rest is laid out.
+    // and the disk can start writing while the rest is laid out; it is read back while the
+    // disk goes on writing.
+    ContentHash hash;
     try {
-        json::LayoutWriter writer(INDENT_STEP, platform::LINE_BREAK,
-                                  [&file](std::string_view chunk) { file.write(chunk); }, WRITE_CHUNK_BYTES);
+        json::LayoutWriter writer(
+            INDENT_STEP, platform::LINE_BREAK,
+            [&](std::string_view chunk) {
+                file.write(chunk);
+                hash.add(chunk);
+            },
+            WRITE_CHUNK_BYTES);
         DocumentWriter(writer).write(data_ver, entries);
         writer.flush();
+        json::check_utf8_pieces(
+            [&file](char* buffer, std::size_t capacity) { return file.read_back(buffer, capacity); });
+        if (backup) backup->finish();  // before the old content leaves the data file's name
         file.commit();
     } catch (const std::exception& error) {
         if (!file.target_changed()) throw;
-        throw std::runtime_error(support::error_text(error) + "\n" + unfinished_file_message(copy ? *copy : *backup));
+        throw UnfinishedFileError(support::error_text(error) + "\n" + unfinished_file_message(whole_copy, *made));
     }
-    return copy;
+    const std::int64_t taken_at = platform::file_time_now();
+    if (const auto identity = platform::file_identity(path)) {
+        written.fingerprint = FileFingerprint{*identity, hash.value(), taken_at};
+    }
+    return written;
 }
 
 }  // namespace document

@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "document/data_file.h"
-
 namespace document {
 
 std::optional<PreparedDocument> prepare_document(const std::filesystem::path& path) {
@@ -13,14 +11,14 @@ std::optional<PreparedDocument> prepare_document(const std::filesystem::path& pa
     if (!identity) return std::nullopt;
     PreparedDocument prepared{path, *identity, {}, nullptr};
     try {
-        prepared.document = read_json(path);
+        prepared.document = read_document(path);
     } catch (...) {
         prepared.failure = std::current_exception();
     }
     return prepared;
 }
 
-std::optional<json::Object> take_prepared_document(std::optional<PreparedDocument>& prepared,
+std::optional<ReadDocument> take_prepared_document(std::optional<PreparedDocument>& prepared,
                                                    const std::filesystem::path& path) {
     std::optional<PreparedDocument> taken = std::exchange(prepared, std::nullopt);
     if (!taken || taken->path != path || platform::file_identity(path) != taken->identity) return std::nullopt;

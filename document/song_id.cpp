@@ -6,13 +6,14 @@
 #include <limits>
 
 #include "json/text.h"
+#include "support/error_text.h"
 #include "support/unicode_text.h"
 
 namespace document {
 namespace {
 
-// `magnitude` (decimal digits without a sign) plus or minus one; a result of zero or
-// with a leading zero is not asked for by the callers below.
+// `magnitude` (decimal digits without a sign or leading zeros) plus one: trailing nines
+// roll over to zeros, and a magnitude of nines alone grows by a leading one.
 std::string add_one(std::string magnitude) {
     for (auto digit = magnitude.rbegin(); digit != magnitude.rend(); ++digit) {
         if (*digit != '9') {
@@ -24,6 +25,9 @@ std::string add_one(std::string magnitude) {
     return '1' + magnitude;
 }
 
+// `magnitude` (decimal digits without a sign or leading zeros) minus one, without a
+// leading zero. SongId::next asks it only for the magnitudes of ids below -2^63, so never
+// for 1, whose result would be zero.
 std::string subtract_one(std::string magnitude) {
     for (auto digit = magnitude.rbegin(); digit != magnitude.rend(); ++digit) {
         if (*digit != '0') {
@@ -59,7 +63,7 @@ SongId song_id_of_double(double value) {
 SongId song_id_of_text(std::string_view text) {
     if (const auto number = support::parse_whole_number(support::trim_spaces(text)))
         return SongId::from_decimal(*number);
-    throw SongIdError("song_id を整数に変換できません: '" + std::string(text) + "'");
+    throw SongIdError("song_id を整数に変換できません: '" + support::value_excerpt(text) + "'");
 }
 
 }  // namespace

@@ -113,6 +113,13 @@ void EntryListCache::forget(std::size_t index) {
     artists_.forget(index);
 }
 
+void EntryListCache::follow(const DocumentChange& change) {
+    song_ids_.follow(change);
+    match_texts_.follow(change);
+    titles_.follow(change);
+    artists_.follow(change);
+}
+
 void EntryListCache::forget_all() {
     song_ids_.forget_all();
     match_texts_.forget_all();
@@ -153,6 +160,33 @@ void EntryListCache::sort(const std::vector<json::Value>& entries, std::vector<s
 
 const document::SongId& EntryListCache::song_id(const std::vector<json::Value>& entries, std::size_t index) {
     return song_ids_.get(entries.size(), index, [&] { return document::song_id_of(entries[index]); });
+}
+
+document::SongId EntryListCache::next_free_song_id(const std::vector<json::Value>& entries) {
+    if (entries.empty()) return document::next_free_song_id(entries);
+    const document::SongId* largest = &song_id(entries, 0);
+    for (std::size_t index = 1; index < entries.size(); ++index) largest = &std::max(*largest, song_id(entries, index));
+    return largest->next();
+}
+
+std::size_t EntryListCache::shared_song_id_count(const std::vector<json::Value>& entries) {
+    std::vector<document::SongId> ids;
+    ids.reserve(entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        try {
+            ids.push_back(song_id(entries, index));
+        } catch (const std::exception&) {
+            // not an id that can be shared
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    std::size_t shared = 0;
+    for (auto first = ids.begin(); first != ids.end();) {
+        const auto last = std::upper_bound(first, ids.end(), *first);
+        shared += last - first > 1;
+        first = last;
+    }
+    return shared;
 }
 
 std::string EntryListCache::row_text(const std::vector<json::Value>& entries, std::size_t index) {

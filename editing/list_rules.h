@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/song_id.h"
+#include "editing/document_change.h"
 #include "json/value.h"
 
 namespace editing {
@@ -34,9 +35,12 @@ inline constexpr std::string_view UNSAVED_MARK = " ●";
 // to the entries; an entry it was not told about counts as unchanged.
 class EntryListCache {
 public:
+    // Follows a change of the entries: what is known of the entries that stay the same
+    // is kept, at their new places.
+    void follow(const DocumentChange& change);
     // Entry `index` changed.
     void forget(std::size_t index);
-    // Entries were added, removed, reordered or replaced.
+    // The entries were replaced.
     void forget_all();
 
     // Entry indices, in document order, whose lower-cased match text contains `key`.
@@ -53,6 +57,12 @@ public:
 
     // The coerced song id of entry `index`. Throws document::SongIdError.
     const document::SongId& song_id(const std::vector<json::Value>& entries, std::size_t index);
+    // document::next_free_song_id from the kept song ids: the ids of a large document lie
+    // close together here, where the entries lie all over the memory.
+    document::SongId next_free_song_id(const std::vector<json::Value>& entries);
+    // How many song ids more than one entry has; entries whose id does not convert are
+    // passed over.
+    std::size_t shared_song_id_count(const std::vector<json::Value>& entries);
     // What the row of entry `index` shows without the unsaved mark, "{song_id}  {title}",
     // from the kept song id; the text itself is not kept. Throws document::SongIdError.
     std::string row_text(const std::vector<json::Value>& entries, std::size_t index);
@@ -82,6 +92,10 @@ private:
         void forget_all() {
             facts_.clear();
             known_.clear();
+        }
+        void follow(const DocumentChange& change) {
+            follow_change(facts_, change, Fact());
+            follow_change(known_, change, false);
         }
 
     private:

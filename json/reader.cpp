@@ -11,6 +11,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -263,21 +264,29 @@ void merge_repeated_keys(std::vector<std::uint32_t>& numbers, std::vector<Value>
     values = std::move(merged_values);
 }
 
+// What a parse that only checks the text gives for each value.
+struct Unbuilt {};
+
+// `BUILD` false checks the text by the same rules, with the same errors, and builds
+// nothing: the grammar is walked by the same code either way.
+template <bool BUILD>
 class Parser {
 public:
+    using Result = std::conditional_t<BUILD, Value, Unbuilt>;
+
     // Parses `text`, and then the further chunks of `pieces` when given.
     Parser(std::string_view text, Pieces* pieces, const std::function<void()>& on_container_built)
         : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), pieces_(pieces),
           on_container_built_(on_container_built) {}
 
-    Value parse_document() {
+    Result parse_document() {
         // Editors on Windows often save UTF-8 with a byte-order mark; say so plainly
         // instead of "expected a JSON value".
         if (std::string_view(p_, static_cast<std::size_t>(end_ - p_)).starts_with(BYTE_ORDER_MARK)) {
             throw ParseError(BYTE_ORDER_MARK_MESSAGE);
         }
         skip_whitespace();
-        Value value = parse_value(0);
+        Result value = parse_value(0);
         skip_whitespace();
         if (p_ != end_) fail_at(p_, "unexpected text after the JSON value");
         return value;
@@ -355,29 +364,39 @@ private:
         return true;
     }
 
-    Value parse_value(int depth) {
+    // The value of a literal, or nothing when only checking.
+    template <class Literal>
+    static Result made(Literal literal) {
+        if constexpr (BUILD) {
+            return Value(literal);
+        } else {
+            return {};
+        }
+    }
+
+    Result parse_value(int depth) {
         if (p_ == end_) fail_at(p_, "expected a JSON value");
         switch (*p_) {
             case '{': return parse_object(depth + 1);
             case '[': return parse_array(depth + 1);
-            case '"': return Value(parse_string());  // a view that the value copies
+            case '"': return made(parse_string());  // a view that the value copies
             case 't':
-                if (consume_word("true")) return Value(true);
+                if (consume_word("true")) return made(true);
                 break;
             case 'f':
-                if (consume_word("false")) return Value(false);
+                if (consume_word("false")) return made(false);
                 break;
             case 'n':
-                if (consume_word("null")) return Value();
+                if (consume_word("null")) return made(nullptr);
                 break;
             case 'N':
-                if (consume_word("NaN")) return Value(std::numeric_limits<double>::quiet_NaN());
+                if (consume_word("NaN")) return made(std::numeric_limits<double>::quiet_NaN());
                 break;
             case 'I':
-                if (consume_word("Infinity")) return Value(std::numeric_limits<double>::infinity());
+                if (consume_word("Infinity")) return made(std::numeric_limits<double>::infinity());
                 break;
             case '-':
-                if (consume_word("-Infinity")) return Value(-std::numeric_limits<double>::infinity());
+                if (consume_word("-Infinity")) return made(-std::numeric_limits<double>::infinity());
                 return parse_number();
             default:
                 if (is_digit(*p_)) return parse_number();
@@ -386,29 +405,27 @@ private:
         fail_at(p_, "expected a JSON value");
     }
 
-    Value parse_object(int depth) {
+    // Walks the members of the object at p_ ('{'): `key` gets each key's text at once
+    // (the next chunk may replace it), and `value` parses the member's value at p_.
+    template <class Key, class MemberValue>
+    void parse_members(int depth, Key key, MemberValue value) {
         if (depth > MAX_DEPTH) fail_at(p_, "nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
         ++p_;  // '{'
         skip_whitespace();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
-            return Value(Object());
+            return;
         }
-        std::vector<Value> values;
-        values.reserve(expected_size(depth));
-        const std::size_t base = key_number_stack_.size();
-        while (true) {
+        for (bool first = true;; first = false) {
             if (p_ == end_ || *p_ != '"') {
-                fail_at(p_, values.empty() ? "expected a string key or '}'" : "expected a string key after ','");
+                fail_at(p_, first ? "expected a string key or '}'" : "expected a string key after ','");
             }
-            const std::uint32_t key_number =
-                keys_.intern(parse_string(), values.empty() ? KeyInterner::NO_KEY : key_number_stack_.back());
+            key(parse_string());
             skip_whitespace();
             if (p_ == end_ || *p_ != ':') fail_at(p_, "expected ':' after an object key");
             ++p_;
             skip_whitespace();
-            values.push_back(parse_value(depth));
-            key_number_stack_.push_back(key_number);
+            value();
             skip_whitespace();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -417,23 +434,45 @@ private:
             }
             if (p_ < end_ && *p_ == '}') {
                 ++p_;
-                break;
+                return;
             }
             fail_at(p_, "expected ',' or '}' after an object member");
         }
-        fit_exactly(values, depth);
-        const std::span<const std::uint32_t> key_numbers = std::span(key_number_stack_).subspan(base);
-        KeyList keys;
-        if (has_repeated_key(key_numbers)) {
-            std::vector<std::uint32_t> numbers(key_numbers.begin(), key_numbers.end());
-            merge_repeated_keys(numbers, values);
-            keys = key_list(numbers, depth);
+    }
+
+    Result parse_object(int depth) {
+        if constexpr (!BUILD) {
+            parse_members(depth, [](std::string_view) {}, [&] { parse_value(depth); });
+            return {};
         } else {
-            keys = key_list(key_numbers, depth);
+            std::vector<Value> values;
+            const std::size_t base = key_number_stack_.size();
+            std::uint32_t key_number = KeyInterner::NO_KEY;
+            parse_members(
+                depth,
+                [&](std::string_view key) {
+                    key_number = keys_.intern(key, values.empty() ? KeyInterner::NO_KEY : key_number_stack_.back());
+                },
+                [&] {
+                    if (values.empty()) values.reserve(expected_size(depth));
+                    values.push_back(parse_value(depth));
+                    key_number_stack_.push_back(key_number);
+                });
+            if (values.empty()) return Value(Object());
+            fit_exactly(values, depth);
+            const std::span<const std::uint32_t> key_numbers = std::span(key_number_stack_).subspan(base);
+            KeyList keys;
+            if (has_repeated_key(key_numbers)) {
+                std::vector<std::uint32_t> numbers(key_numbers.begin(), key_numbers.end());
+                merge_repeated_keys(numbers, values);
+                keys = key_list(numbers, depth);
+            } else {
+                keys = key_list(key_numbers, depth);
+            }
+            key_number_stack_.resize(base);
+            if (on_container_built_) on_container_built_();
+            return Value(Object(std::move(keys), std::move(values)));
         }
-        key_number_stack_.resize(base);
-        if (on_container_built_) on_container_built_();
-        return Value(Object(std::move(keys), std::move(values)));
     }
 
     // The key list of an object at `depth` with the keys numbered `numbers`: that of the
@@ -453,18 +492,18 @@ private:
         return last.keys;
     }
 
-    Value parse_array(int depth) {
+    // Walks the elements of the array at p_ ('['): `element` parses each one, at p_.
+    template <class Element>
+    void parse_elements(int depth, Element element) {
         if (depth > MAX_DEPTH) fail_at(p_, "nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
         ++p_;  // '['
         skip_whitespace();
-        Array array;
         if (p_ < end_ && *p_ == ']') {
             ++p_;
-            return Value(std::move(array));
+            return;
         }
-        array.reserve(expected_size(depth));
         while (true) {
-            array.push_back(parse_value(depth));
+            element();
             skip_whitespace();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -473,13 +512,27 @@ private:
             }
             if (p_ < end_ && *p_ == ']') {
                 ++p_;
-                break;
+                return;
             }
             fail_at(p_, "expected ',' or ']' after an array element");
         }
-        fit_exactly(array, depth);
-        if (on_container_built_) on_container_built_();
-        return Value(std::move(array));
+    }
+
+    Result parse_array(int depth) {
+        if constexpr (!BUILD) {
+            parse_elements(depth, [&] { parse_value(depth); });
+            return {};
+        } else {
+            Array array;
+            parse_elements(depth, [&] {
+                if (array.empty()) array.reserve(expected_size(depth));
+                array.push_back(parse_value(depth));
+            });
+            if (array.empty()) return Value(std::move(array));
+            fit_exactly(array, depth);
+            if (on_container_built_) on_container_built_();
+            return Value(std::move(array));
+        }
     }
 
     // Containers at one depth of a document mostly have one size, such as the entries of
@@ -602,7 +655,7 @@ private:
         return cp;
     }
 
-    Value parse_number() {
+    Result parse_number() {
         const char* const start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
@@ -632,6 +685,17 @@ private:
             if (p_ == end_ || !is_digit(*p_)) fail_at(p_, "expected a digit in the exponent");
             while (p_ < end_ && is_digit(*p_)) ++p_;
         }
+        if constexpr (!BUILD) {
+            return {};
+        } else {
+            return number_value(start, negative, magnitude, int_digits, is_double);
+        }
+    }
+
+    // The value of the number from `start` to p_, whose integer part has `int_digits`
+    // digits of `magnitude` (wrapped past 19 digits).
+    Value number_value(const char* start, bool negative, std::uint64_t magnitude, std::size_t int_digits,
+                       bool is_double) const {
         if (is_double) return Value(to_double(start, p_));
         constexpr std::uint64_t INT64_LIMIT = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
         if (int_digits <= 19) {  // 19 digits always fit in 64 unsigned bits
@@ -703,17 +767,29 @@ private:
 
 }  // namespace
 
-Value parse(std::string_view text) { return Parser(text, nullptr, {}).parse_document(); }
+Value parse(std::string_view text) { return Parser<true>(text, nullptr, {}).parse_document(); }
 
-Value parse_utf8_pieces(const ReadBytes& read, const std::function<void()>& on_container_built,
-                        std::size_t chunk_bytes) {
+namespace {
+
+template <bool BUILD>
+typename Parser<BUILD>::Result parse_pieces(const ReadBytes& read, const std::function<void()>& on_container_built,
+                                            std::size_t chunk_bytes) {
     Pieces pieces(read, chunk_bytes);
     try {
-        return Parser(pieces.next_chunk(0), &pieces, on_container_built).parse_document();
+        return Parser<BUILD>(pieces.next_chunk(0), &pieces, on_container_built).parse_document();
     } catch (const ParseError&) {
         pieces.check_rest();  // a DecodeError further on comes first
         throw;
     }
 }
+
+}  // namespace
+
+Value parse_utf8_pieces(const ReadBytes& read, const std::function<void()>& on_container_built,
+                        std::size_t chunk_bytes) {
+    return parse_pieces<true>(read, on_container_built, chunk_bytes);
+}
+
+void check_utf8_pieces(const ReadBytes& read, std::size_t chunk_bytes) { parse_pieces<false>(read, {}, chunk_bytes); }
 
 }  // namespace json

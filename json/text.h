@@ -49,6 +49,11 @@ using ReadBytes = std::function<std::size_t(char* buffer, std::size_t capacity)>
 Value parse_utf8_pieces(const ReadBytes& read, const std::function<void()>& on_container_built = {},
                         std::size_t chunk_bytes = 1 << 20);
 
+// Checks a text that arrives in pieces exactly as parse_utf8_pieces does, with the same
+// errors, but builds no values: proving that a text reads costs a fraction of the time
+// and the memory of reading it.
+void check_utf8_pieces(const ReadBytes& read, std::size_t chunk_bytes = 1 << 20);
+
 // The fixed layout with the given indentation step, line feeds as line breaks and no
 // line break after the last character.
 std::string serialize(const Value& value, int indent_step);

@@ -82,6 +82,30 @@ Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surro
     return {code_point, length};
 }
 
+bool is_utf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = decode_utf8_at(bytes, i, false).length;
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string without_invalid_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = decode_utf8_at(bytes, i, false).length;
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        out.append(bytes.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 std::size_t check_utf8_piece(std::string_view bytes, std::size_t offset) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();

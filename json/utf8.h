@@ -18,6 +18,13 @@ struct Utf8Char {
 };
 Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surrogates);
 
+// Whether `bytes` are well-formed UTF-8 throughout (no surrogates, no overlong forms).
+bool is_utf8(std::string_view bytes);
+
+// `bytes` without what is not well-formed UTF-8, dropped a byte at a time: a byte that
+// starts no well-formed sequence goes, and the next byte is tried afresh.
+std::string without_invalid_utf8(std::string_view bytes);
+
 // Appends the UTF-8 bytes of code point `c` (a surrogate gets its three-byte form).
 void append_utf8(std::string& out, char32_t c);
 

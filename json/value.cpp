@@ -1,6 +1,9 @@
 #include "json/value.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -159,6 +162,34 @@ bool Object::operator==(const Object& other) const {
         if (counterpart == nullptr || !(values_[i] == *counterpart)) return false;
     }
     return true;
+}
+
+bool identical(const Value& a, const Value& b) {
+    if (a.kind() != b.kind() || a.is_int64() != b.is_int64()) return false;
+    switch (a.kind()) {
+        case Value::Kind::Double:
+            if (std::isnan(a.as_double())) return std::isnan(b.as_double());
+            return std::bit_cast<std::uint64_t>(a.as_double()) == std::bit_cast<std::uint64_t>(b.as_double());
+        case Value::Kind::Array: {
+            const Array& x = a.as_array();
+            const Array& y = b.as_array();
+            return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), identical);
+        }
+        case Value::Kind::Object: {
+            const Object& x = a.as_object();
+            const Object& y = b.as_object();
+            if (x.size() != y.size()) return false;
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                if (x.key(i) != y.key(i) || !identical(x.value(i), y.value(i))) return false;
+            }
+            return true;
+        }
+        case Value::Kind::Null:
+        case Value::Kind::Bool:
+        case Value::Kind::Integer:
+        case Value::Kind::String: return a == b;
+    }
+    return false;
 }
 
 }  // namespace json

@@ -225,4 +225,9 @@ private:
     std::vector<Value> values_;
 };
 
+// Whether both values are written as the same JSON text: as ==, except that doubles
+// compare by what is written for them (every NaN alike, 0.0 apart from -0.0) and the
+// members of objects by their order as well.
+bool identical(const Value& a, const Value& b);
+
 }  // namespace json

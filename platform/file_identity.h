@@ -23,4 +23,10 @@ struct FileIdentity {
 // it cannot be had.
 std::optional<FileIdentity> file_identity(const std::filesystem::path& path);
 
+// The time now, on the clock and in the units of the identity's times.
+std::int64_t file_time_now();
+
+// One second in those units.
+std::int64_t file_time_units_per_second();
+
 }  // namespace platform

@@ -46,6 +46,7 @@
 //
 // Errors are FileError "{system text}: {path}" with the target's path; a temporary file
 // that was created is gone again when a save fails.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -70,6 +71,12 @@ public:
     // Appends bytes, and starts writing them to the disk in the background so that the
     // flush in commit() has little left to wait for. Throws FileError.
     void write(std::string_view bytes);
+
+    // Reads back what write() wrote, from its start, a piece at a time: up to `capacity`
+    // bytes into `buffer`, 0 at the end. Called after the last write() and before
+    // commit(), it proves what the target is about to hold while the disk is still busy
+    // writing it, and before a replace puts it in place. Throws FileError.
+    std::size_t read_back(char* buffer, std::size_t capacity);
 
     // Finishes the save: flushed, and renamed over the target for a replace. Throws
     // FileError.

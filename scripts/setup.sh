@@ -1,11 +1,15 @@
 # Shared by scripts/run, scripts/test, scripts/bench and scripts/fuzz: installs the Debian
 # packages the project needs (only when some are missing), builds it in Release, and
-# builds the checked tests (sanitizers and fuzz targets, with Clang).
+# builds the checked tests (sanitizers and fuzz targets, with Clang). Each build also
+# builds tkdnd 2.9.4 from third_party/ into its lib/, where the program finds it (Debian's
+# tkdnd 2.6 takes no drop on the editor's window).
 
 # clang and libclang-rt-14-dev give the sanitizers and libFuzzer; llvm-14 gives
-# llvm-symbolizer, which puts file names and lines into their reports.
-PACKAGES=(g++ cmake ninja-build tcl-dev tk-dev tkdnd libicu-dev libgtest-dev libbenchmark-dev
-          xvfb xauth fonts-noto-cjk fonts-symbola imagemagick xdotool python3
+# llvm-symbolizer, which puts file names and lines into their reports. tk-dev brings
+# wish, the file drop test's drag source; openbox draws the title bar in the window
+# title's test.
+PACKAGES=(g++ cmake ninja-build tcl-dev tk-dev libicu-dev libgtest-dev libbenchmark-dev
+          xvfb xauth fonts-noto-cjk fonts-symbola imagemagick xdotool python3 openbox
           clang libclang-rt-14-dev llvm-14)
 
 install_missing_packages() {

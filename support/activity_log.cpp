@@ -19,16 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-bool is_strict_utf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = json::decode_utf8_at(bytes, i, false).length;
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::string log_line(std::string_view msg) {
     std::string line = platform::local_time_text("%Y-%m-%d %H:%M:%S");
     line += ' ';
@@ -182,7 +172,7 @@ void log(std::string_view msg) {
         const fs::path log_path = log_file();
         const std::optional<LogCount> count = rotate_if_full(log_path);
         // A message that UTF-8 cannot encode (stray bytes, a lone surrogate) is lost whole.
-        if (!is_strict_utf8(msg)) return;
+        if (!json::is_utf8(msg)) return;
         const std::string line = log_line(excerpt(msg, LOG_MESSAGE_CHARACTERS));
         std::ofstream out(log_path, std::ios::binary | std::ios::app);
         out.write(line.data(), static_cast<std::streamsize>(line.size()));

@@ -1,4 +1,5 @@
-// Error texts for boxes and log lines: out of memory said plainly, long lines cut.
+// Error texts for boxes and log lines, out of memory said plainly; values quoted from a
+// file cut to a readable length.
 #include "support/error_text.h"
 
 #include <new>
@@ -20,16 +21,25 @@ bool is_out_of_memory(const std::exception& error) {
 
 std::string error_text(const std::exception& error) {
     if (is_out_of_memory(error)) return OUT_OF_MEMORY_TEXT;
-    std::string_view rest = error.what();
-    std::string text;
-    while (true) {
-        const std::size_t line_end = rest.find('\n');
-        text += excerpt(rest.substr(0, line_end), ERROR_LINE_CHARACTERS);
-        if (line_end == std::string_view::npos) return text;
-        text += '\n';
-        rest.remove_prefix(line_end + 1);
-    }
+    return error.what();
 }
+
+std::string one_line_excerpt(std::string_view output) {
+    std::string line;
+    bool space_before = false;
+    for (const char c : json::without_invalid_utf8(output)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            space_before = !line.empty();
+            continue;
+        }
+        if (space_before) line += ' ';
+        space_before = false;
+        line += c;
+    }
+    return value_excerpt(line);
+}
+
+std::string value_excerpt(std::string_view value) { return excerpt(value, VALUE_CHARACTERS); }
 
 std::string excerpt(std::string_view text, std::size_t max_characters) {
     std::size_t characters = 0;

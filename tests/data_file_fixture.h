@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "document/backup_names.h"
 #include "document/song_entry.h"
 #include "json/value.h"
 #include "platform/file_read.h"
@@ -64,13 +65,18 @@ protected:
     fs::path folder_;
 };
 
+// The backups in `folder`, oldest first: by time stamp, then number.
 inline std::vector<fs::path> backups_in(const fs::path& folder) {
-    static const std::regex NAME(R"(music_data_backup_\d{8}_\d{6}\.json)");
-    std::vector<fs::path> backups;
+    std::vector<document::BackupFile> backups;
     for (const auto& item : fs::directory_iterator(folder)) {
-        if (std::regex_match(item.path().filename().string(), NAME)) backups.push_back(item.path());
+        if (auto backup = document::backup_of_name(folder, item.path().filename().string())) backups.push_back(*backup);
     }
-    return backups;
+    std::sort(backups.begin(), backups.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
+    });
+    std::vector<fs::path> paths;
+    for (const auto& backup : backups) paths.push_back(backup.path);
+    return paths;
 }
 
 }  // namespace data_file_test

@@ -1,11 +1,13 @@
 #pragma once
 // Modal dialogs behind one interface, so that tests can answer them without blocking.
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-namespace tk {
+#include "toolkit/interp.h"
 
-class Interp;
+namespace tk {
 
 // The answer to a yes/no/cancel question; closing the question counts as cancel.
 enum class Answer { yes, no, cancel };
@@ -18,28 +20,38 @@ struct FileType {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // The chosen path, or the empty text when cancelled.
-    virtual std::string open_file(const std::string& title, const std::vector<FileType>& types) = 0;
+    // The chosen path, or the empty text when cancelled. The dialog starts in `folder`
+    // (the toolkit's choice when it is empty or no folder), a save dialog with
+    // `file_name` proposed.
+    virtual std::string open_file(const std::string& title, const std::vector<FileType>& types,
+                                  const std::filesystem::path& folder) = 0;
     virtual std::string save_file(const std::string& title, const std::string& default_extension,
-                                  const std::vector<FileType>& types) = 0;
+                                  const std::vector<FileType>& types, const std::filesystem::path& folder,
+                                  const std::string& file_name) = 0;
     virtual void show_error(const std::string& title, const std::string& message) = 0;
     virtual bool ask_yes_no(const std::string& title, const std::string& message) = 0;
     virtual Answer ask_yes_no_cancel(const std::string& title, const std::string& message) = 0;
 };
 
 // The toolkit's own modal dialogs. The event loop (and so pending timers) keeps running
-// while one is open.
+// while one is open. A message box's text gets room for a Japanese line of
+// MESSAGE_LINE_CHARACTERS (japanese_dialogs.h).
 class TkDialogs : public Dialogs {
 public:
     explicit TkDialogs(Interp& interp) : interp_(interp) {}
-    std::string open_file(const std::string& title, const std::vector<FileType>& types) override;
+    std::string open_file(const std::string& title, const std::vector<FileType>& types,
+                          const std::filesystem::path& folder) override;
     std::string save_file(const std::string& title, const std::string& default_extension,
-                          const std::vector<FileType>& types) override;
+                          const std::vector<FileType>& types, const std::filesystem::path& folder,
+                          const std::string& file_name) override;
     void show_error(const std::string& title, const std::string& message) override;
     bool ask_yes_no(const std::string& title, const std::string& message) override;
     Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override;
 
 private:
+    // Runs the dialog command `words` and returns its answer.
+    std::string show(std::initializer_list<Obj> words);
+
     Interp& interp_;
 };
 

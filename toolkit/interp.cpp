@@ -3,10 +3,12 @@
 #include <tk.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <mutex>
 
+#include "platform/program_dir.h"
 #include "platform/script_library.h"
 #include "platform/utf8_path.h"
 #include "toolkit/tcl_text.h"
@@ -66,6 +68,15 @@ std::string text_of(Tcl_Obj* obj) {
     return from_tcl_text(std::string_view(bytes, static_cast<std::size_t>(length)));
 }
 
+int int_of(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw TclError("expected an integer but got \"" + std::string(text) + "\"");
+    }
+    return value;
+}
+
 // ---- Interp ----
 
 struct Interp::CommandData {
@@ -81,7 +92,11 @@ struct Interp::TimerData {
 
 Interp::Interp() {
     static std::once_flag tcl_initialised;
-    std::call_once(tcl_initialised, [] { Tcl_FindExecutable(nullptr); });
+    // Tcl puts "lib" beside the executable's folder on its package path; without the
+    // executable's name that would be "lib" in the current folder, from which any
+    // package search would then run scripts.
+    std::call_once(tcl_initialised,
+                   [] { Tcl_FindExecutable(platform::utf8_from_path(platform::executable_path()).c_str()); });
     interp_ = Tcl_CreateInterp();
     // File names and window titles are UTF-8 whatever the process's locale says;
     // otherwise Tcl would read a Japanese file name from the file dialog as Latin-1.

@@ -107,6 +107,8 @@ public:
     void run_pending_events();
 
     bool main_window_exists() const;
+    // Whether a timer or an idle call made by after() or after_idle() has not run yet.
+    bool has_pending_timers() const { return !pending_timers_.empty(); }
 
 private:
     Obj eval(const std::vector<Obj>& words);
@@ -126,5 +128,9 @@ private:
 
 // The text of a Tcl object in standard UTF-8.
 std::string text_of(Tcl_Obj* obj);
+
+// The integer that `text` holds: a result of Tk, such as a widget's height, or a field of
+// one of its events, such as %y. Throws TclError when it holds no integer of int's range.
+int int_of(std::string_view text);
 
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "json/utf8.h"
 #include "toolkit/symbol_pictures.h"
 
 namespace tk {
@@ -13,15 +14,11 @@ namespace {
 
 // The character above U+FFFF that `text` begins with, when a space or the end follows it.
 std::optional<char32_t> leading_symbol(std::string_view text) {
-    if (text.size() < 4) return std::nullopt;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    if ((byte(0) & 0xF8) != 0xF0) return std::nullopt;
-    for (std::size_t i = 1; i < 4; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    }
-    if (text.size() > 4 && text[4] != ' ') return std::nullopt;
-    return static_cast<char32_t>(((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
-                                 (byte(3) & 0x3F));
+    if (text.empty()) return std::nullopt;
+    const json::Utf8Char first = json::decode_utf8_at(text, 0, false);
+    if (first.length == 0 || first.code_point <= 0xFFFF) return std::nullopt;
+    if (text.size() > first.length && text[first.length] != ' ') return std::nullopt;
+    return first.code_point;
 }
 
 // The picture of `symbol` whose height is nearest `height`, if there is one.
@@ -34,14 +31,12 @@ const SymbolPicture* nearest_picture(char32_t symbol, int height) {
     return best;
 }
 
-int integer(const std::string& text) { return std::atoi(text.c_str()); }
-
 // The width of one character of a label's -width, as Tk counts it: on Windows the mean
 // width of the alphabet (tkWinButton.c, with its letters as they stand there), elsewhere
 // the width of "0".
 int character_width(Interp& tk, const std::string& font) {
-    if (tk.call({"tk", "windowingsystem"}) != "win32") return integer(tk.call({"font", "measure", font, "0"}));
-    const int alphabet = integer(
+    if (tk.call({"tk", "windowingsystem"}) != "win32") return int_of(tk.call({"font", "measure", font, "0"}));
+    const int alphabet = int_of(
         tk.call({"font", "measure", font, "abcdefghijklmnopqurstuvwzyABCDEFGHIJKLMNOPQURSTUVWZY"}));
     return (alphabet + 26) / 52;
 }
@@ -67,8 +62,8 @@ void set_label_text(Interp& tk, const std::string& label, std::string_view text)
 void show_text_with_symbol_picture(Interp& tk, const std::string& label, std::string_view text) {
     const std::optional<char32_t> symbol = leading_symbol(text);
     const std::string font = tk.call({label, "cget", "-font"});
-    const int glyph_height = integer(tk.call({"font", "metrics", font, "-ascent"})) +
-                             integer(tk.call({"font", "metrics", font, "-descent"})) / 2;
+    const int glyph_height = int_of(tk.call({"font", "metrics", font, "-ascent"})) +
+                             int_of(tk.call({"font", "metrics", font, "-descent"})) / 2;
     const SymbolPicture* picture = symbol ? nearest_picture(*symbol, glyph_height) : nullptr;
     if (!picture) {
         tk.call({label, "configure", "-text", text});
@@ -79,15 +74,15 @@ void show_text_with_symbol_picture(Interp& tk, const std::string& label, std::st
     tk.call({"image", "create", "photo", image, "-format", "png", "-data", picture->png_base64});
     const std::string_view rest = text.size() > 5 ? text.substr(5) : std::string_view();
     if (tk.call({label, "cget", "-image"}).empty()) {
-        const int width = integer(tk.call({label, "cget", "-width"}));
-        const int height = integer(tk.call({label, "cget", "-height"}));
+        const int width = int_of(tk.call({label, "cget", "-width"}));
+        const int height = int_of(tk.call({label, "cget", "-height"}));
         const int char_width = character_width(tk, font);
-        const int line_height = integer(tk.call({"font", "metrics", font, "-linespace"}));
+        const int line_height = int_of(tk.call({"font", "metrics", font, "-linespace"}));
         int widest_line = 0;
         for (const std::string& line : tk.call_list({"split", rest, "\n"})) {
-            widest_line = std::max(widest_line, integer(tk.call({"font", "measure", font, line})));
+            widest_line = std::max(widest_line, int_of(tk.call({"font", "measure", font, line})));
         }
-        const int needed = integer(tk.call({"image", "width", image})) + widest_line;
+        const int needed = int_of(tk.call({"image", "width", image})) + widest_line;
         tk.call({label, "configure", "-width", width > 0 ? std::max(width * char_width, needed) : 0, "-height",
                  height * line_height});
     }

@@ -71,7 +71,7 @@ void BM_FirstSearchAfterLoad(benchmark::State& state) {
     App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
     for (auto _ : state) {
         state.PauseTiming();
-        app._entries_changed();
+        app._follow_change(editing::DocumentChange::replaced());
         app.search_var.set("");
         redraw(app);
         state.ResumeTiming();
@@ -98,7 +98,7 @@ void BM_FirstTitleKeystroke(benchmark::State& state) {
 void BM_RebuildAfterLoad(benchmark::State& state) {
     App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
     for (auto _ : state) {
-        app._entries_changed();
+        app._follow_change(editing::DocumentChange::replaced());
         app._clear_list();
         app.refresh_list();
         redraw(app);

@@ -1,13 +1,18 @@
 #pragma once
 // Modal dialogs that the benchmarks answer at once: nothing chosen, no, cancel.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "toolkit/dialogs.h"
 
 struct SilentDialogs : tk::Dialogs {
-    std::string open_file(const std::string&, const std::vector<tk::FileType>&) override { return {}; }
-    std::string save_file(const std::string&, const std::string&, const std::vector<tk::FileType>&) override {
+    std::string open_file(const std::string&, const std::vector<tk::FileType>&,
+                          const std::filesystem::path&) override {
+        return {};
+    }
+    std::string save_file(const std::string&, const std::string&, const std::vector<tk::FileType>&,
+                          const std::filesystem::path&, const std::string&) override {
         return {};
     }
     void show_error(const std::string&, const std::string&) override {}

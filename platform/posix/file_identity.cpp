@@ -1,7 +1,10 @@
-// The identity of a file with stat(2), which follows symbolic links.
+// The identity of a file with stat(2), which follows symbolic links; its times and the
+// clock in nanoseconds since 1970.
 #include "platform/file_identity.h"
 
 #include <sys/stat.h>
+
+#include <ctime>
 
 namespace platform {
 namespace {
@@ -23,5 +26,13 @@ std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
                         static_cast<std::uintmax_t>(info.st_size), nanoseconds(written), nanoseconds(changed)};
 }
+
+std::int64_t file_time_now() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+std::int64_t file_time_units_per_second() { return 1000000000; }
 
 }  // namespace platform

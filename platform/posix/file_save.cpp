@@ -7,12 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "platform/file_error.h"
+#include "platform/posix/new_file.h"
 #include "platform/posix/regular_file.h"
-#include "platform/temporary_name.h"
 
 namespace platform {
 namespace {
@@ -23,10 +24,6 @@ mode_t current_umask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-std::filesystem::path folder_of(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
 // The file that `path` names once every symbolic link is followed; a link to nothing
@@ -48,25 +45,6 @@ std::filesystem::path follow_links(const std::filesystem::path& path) {
 // may still be writable.
 bool folder_refuses_new_files(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Makes the rename itself durable; a failure here leaves a complete file either way.
-void sync_folder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Tries fresh temporary names until `attempt` takes one. `attempt` returns 0, or the
-// errno of its failure: EEXIST for a name that is taken, which moves on to the next one.
-template <class Attempt>
-int with_free_temporary_name(const std::filesystem::path& folder, const std::string& start, Attempt attempt) {
-    for (int i = 0; i < TEMPORARY_NAME_ATTEMPTS; ++i) {
-        const int error = attempt((folder / random_temporary_name(start)).string());
-        if (error != EEXIST) return error;
-    }
-    return EEXIST;
-}
-
 // Removes the regular files of the temporary names of this target: what killed saves
 // left behind. Best effort.
 void remove_leftovers(const std::filesystem::path& folder, const std::string& start) {
@@ -83,15 +61,6 @@ void remove_leftovers(const std::filesystem::path& folder, const std::string& st
     ::closedir(dir);
 }
 
-// An unnamed file can be given a name through /proc; without /proc it would stay nameless.
-bool unnamed_files_usable() {
-#ifdef O_TMPFILE
-    return ::access("/proc/self/fd", X_OK) == 0;
-#else
-    return false;
-#endif
-}
-
 }  // namespace
 
 struct FileSaver::State {
@@ -99,31 +68,19 @@ struct FileSaver::State {
 
     // The new file of a replace: unnamed where possible. Returns 0 or the errno.
     int create_new_file() {
-#ifdef O_TMPFILE
-        if (unnamed_files_usable()) {
-            fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-            if (fd >= 0) return 0;
-            // EISDIR and EOPNOTSUPP: the kernel or the file system has no unnamed files.
-            if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL) return errno;
-        }
-#endif
-        return with_free_temporary_name(folder, name_start, [this](const std::string& candidate) {
-            fd = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-            if (fd < 0) return errno;
-            temporary_path = candidate;
-            return 0;
-        });
+        NewFile created;
+        const int error = platform::create_new_file(folder, name_start, created);
+        fd = created.fd;
+        temporary_path = created.temporary_path;
+        return error;
     }
 
     // An unnamed new file gets its temporary name for the rename.
     void link_unnamed_file() {
-        const std::string descriptor_path = "/proc/self/fd/" + std::to_string(fd);
         const int error = with_free_temporary_name(folder, name_start, [&](const std::string& candidate) {
-            if (::linkat(AT_FDCWD, descriptor_path.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-                return errno;
-            }
-            temporary_path = candidate;
-            return 0;
+            const int linked = link_new_file(NewFile{fd, {}}, candidate);
+            if (linked == 0) temporary_path = candidate;
+            return linked;
         });
         if (error != 0) fail(error);
     }
@@ -153,6 +110,7 @@ struct FileSaver::State {
     int fd = -1;
     std::string temporary_path;  // once the new file of a replace has a name
     off_t written = 0;
+    off_t read_back = 0;  // how far read_back() has read
     bool committed = false;
 };
 
@@ -184,7 +142,7 @@ FileSaver::FileSaver(const std::filesystem::path& path) : state_(std::make_uniqu
         if (!s.target_exists || !folder_refuses_new_files(error)) s.fail(error);
         s.in_place = true;
     }
-    s.fd = open_regular_file(s.target, O_WRONLY);
+    s.fd = open_regular_file(s.target, O_RDWR);
 }
 
 FileSaver::~FileSaver() {
@@ -213,6 +171,20 @@ void FileSaver::write(std::string_view bytes) {
 #if defined(__linux__)
     ::sync_file_range(s.fd, start, s.written - start, SYNC_FILE_RANGE_WRITE);  // a hint; failure is harmless
 #endif
+}
+
+std::size_t FileSaver::read_back(char* buffer, std::size_t capacity) {
+    State& s = *state_;
+    while (true) {
+        const ssize_t n =
+            ::pread(s.fd, buffer, std::min<std::size_t>(capacity, static_cast<std::size_t>(s.written - s.read_back)),
+                    s.read_back);
+        if (n >= 0) {
+            s.read_back += n;
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) s.fail(errno);
+    }
 }
 
 void FileSaver::commit() {

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// Opens `path` with `access` (O_RDONLY or O_WRONLY) and returns the descriptor, or throws
+// Opens `path` with `access` (O_RDONLY, O_WRONLY or O_RDWR) and returns the descriptor, or throws
 // FileError: "Is a directory" for a folder, "not a regular file" for anything else that
 // is not a regular file. The open itself cannot block (a FIFO without a writer, a device);
 // the descriptor returned is a blocking one again.

@@ -26,4 +26,12 @@ std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
                         times.ChangeTime.QuadPart};
 }
 
+std::int64_t file_time_now() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return static_cast<std::int64_t>((std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime);
+}
+
+std::int64_t file_time_units_per_second() { return 10000000; }  // FILETIME counts 100 ns
+
 }  // namespace platform

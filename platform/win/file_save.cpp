@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "platform/file_error.h"
@@ -86,7 +87,7 @@ struct FileSaver::State {
     DWORD create_new_file() {
         for (int i = 0; i < TEMPORARY_NAME_ATTEMPTS; ++i) {
             const std::filesystem::path candidate = folder / path_from_utf8(random_temporary_name(name_start));
-            file = win::Handle(CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            file = win::Handle(CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
             if (file.valid()) {
                 temporary_path = candidate;
@@ -128,6 +129,8 @@ struct FileSaver::State {
     bool emptied = false;  // in place, from the first write on
     win::Handle file;
     std::filesystem::path temporary_path;  // once the new file of a replace exists
+    std::uint64_t written = 0;
+    std::uint64_t read_back = 0;  // how far read_back() has read
     bool committed = false;
 };
 
@@ -142,7 +145,7 @@ FileSaver::FileSaver(const std::filesystem::path& path) : state_(std::make_uniqu
         // Refuse what opening the file for writing refuses (a folder, a device, a read-only
         // file, a file that another program holds without sharing), although a rename in
         // a writable folder could replace it.
-        win::Handle existing = win::open_regular_file(s.target, GENERIC_WRITE);
+        win::Handle existing = win::open_regular_file(s.target, GENERIC_READ | GENERIC_WRITE);
         if (!GetFileInformationByHandleEx(existing.get(), FileBasicInfo, &s.target_info, sizeof s.target_info)) {
             s.fail(GetLastError());
         }
@@ -158,7 +161,7 @@ FileSaver::FileSaver(const std::filesystem::path& path) : state_(std::make_uniqu
         if (!s.target_exists || !folder_refuses_new_files(error)) s.fail(error);
         s.in_place = true;
     }
-    if (!s.file.valid()) s.file = win::open_regular_file(s.target, GENERIC_WRITE);
+    if (!s.file.valid()) s.file = win::open_regular_file(s.target, GENERIC_READ | GENERIC_WRITE);
 }
 
 FileSaver::~FileSaver() {
@@ -179,7 +182,25 @@ void FileSaver::write(std::string_view bytes) {
         DWORD n = 0;
         if (!WriteFile(s.file.get(), bytes.data(), wanted, &n, nullptr)) s.fail(GetLastError());
         bytes.remove_prefix(n);
+        s.written += n;
     }
+}
+
+std::size_t FileSaver::read_back(char* buffer, std::size_t capacity) {
+    State& s = *state_;
+    // The offset goes with the call; the file pointer it moves is not used again, as no
+    // write follows.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(s.read_back);
+    at.OffsetHigh = static_cast<DWORD>(s.read_back >> 32);
+    const DWORD wanted = static_cast<DWORD>(std::min<std::uint64_t>({capacity, s.written - s.read_back, 1u << 30}));
+    DWORD n = 0;
+    if (wanted > 0 && !ReadFile(s.file.get(), buffer, wanted, &n, &at)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_HANDLE_EOF) s.fail(error);
+    }
+    s.read_back += n;
+    return n;
 }
 
 void FileSaver::commit() {

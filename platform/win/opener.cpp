@@ -58,12 +58,8 @@ std::optional<std::string> start_notepad(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
-}  // namespace
-
-// The shell shows no dialog of its own (no "open with" chooser, no error box): a file
-// type without a program gets Notepad, which shows any text file, and every other
-// failure is returned for the caller to report.
-std::optional<std::string> open_with_associated_app(const std::filesystem::path& path) {
+// Returns why the file could not be shown.
+std::optional<std::string> open_in_shell(const std::filesystem::path& path) {
     try {
         SHELLEXECUTEINFOW request{};
         request.cbSize = sizeof(request);
@@ -85,6 +81,18 @@ std::optional<std::string> open_with_associated_app(const std::filesystem::path&
     } catch (const std::exception& error) {
         return std::string(error.what());
     }
+}
+
+}  // namespace
+
+// The shell shows no dialog of its own (no "open with" chooser, no error box): a file
+// type without a program gets Notepad, which shows any text file, and every other
+// failure is returned for the caller to report. The shell has answered when it returns,
+// so there is no opener to watch.
+OpenRequest open_with_associated_app(const std::filesystem::path& path) {
+    OpenRequest request;
+    request.failure = open_in_shell(path);
+    return request;
 }
 
 }  // namespace platform

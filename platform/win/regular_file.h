@@ -8,7 +8,7 @@
 
 namespace platform::win {
 
-// Opens `path` with `access` (GENERIC_READ or GENERIC_WRITE), sharing it with other
+// Opens `path` with `access` (GENERIC_READ, GENERIC_WRITE or both), sharing it with other
 // readers, writers and renames, and returns the handle, or throws FileError: "Is a
 // directory" for a folder, as on POSIX, and "not a regular file" for a device, a pipe or a
 // console, which are refused before anything is read from them.

@@ -24,6 +24,8 @@ struct FakeDialogs : tk::Dialogs {
         std::string title;
         std::string text;  // message, or the default extension of a save dialog
         std::vector<tk::FileType> types;
+        std::filesystem::path folder;  // where a file dialog starts
+        std::string file_name;         // the name a save dialog proposes
     };
     std::deque<std::string> open_answers;
     std::deque<std::string> save_answers;
@@ -31,24 +33,26 @@ struct FakeDialogs : tk::Dialogs {
     std::deque<tk::Answer> yes_no_cancel_answers;  // "no" when none is left
     std::vector<Call> calls;
 
-    std::string open_file(const std::string& title, const std::vector<tk::FileType>& types) override {
-        calls.push_back({"open", title, "", types});
+    std::string open_file(const std::string& title, const std::vector<tk::FileType>& types,
+                          const std::filesystem::path& folder) override {
+        calls.push_back({"open", title, "", types, folder, ""});
         return pop(open_answers, std::string());
     }
     std::string save_file(const std::string& title, const std::string& extension,
-                          const std::vector<tk::FileType>& types) override {
-        calls.push_back({"save", title, extension, types});
+                          const std::vector<tk::FileType>& types, const std::filesystem::path& folder,
+                          const std::string& file_name) override {
+        calls.push_back({"save", title, extension, types, folder, file_name});
         return pop(save_answers, std::string());
     }
     void show_error(const std::string& title, const std::string& message) override {
-        calls.push_back({"error", title, message, {}});
+        calls.push_back({"error", title, message, {}, {}, {}});
     }
     bool ask_yes_no(const std::string& title, const std::string& message) override {
-        calls.push_back({"yesno", title, message, {}});
+        calls.push_back({"yesno", title, message, {}, {}, {}});
         return pop(yes_no_answers, false);
     }
     tk::Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override {
-        calls.push_back({"yesnocancel", title, message, {}});
+        calls.push_back({"yesnocancel", title, message, {}, {}, {}});
         return pop(yes_no_cancel_answers, tk::Answer::no);
     }
     std::vector<Call> of_kind(const std::string& kind) const {
@@ -84,14 +88,23 @@ protected:
         app = std::make_unique<App>(dir, &dialogs);
         wait_for_startup();
     }
-    void wait_for_startup() { wait(STARTUP_WAIT_MS); }
+    void wait_for_startup() { wait_for_timers(STARTUP_WAIT_MS); }
     void wait(int ms) { app->toolkit().run_events_for(ms); }
     // Lets the deferred first-row selection (100 ms) fire.
-    void settle() { wait(SETTLE_WAIT_MS); }
+    void settle() { wait_for_timers(SETTLE_WAIT_MS); }
+    // Waits `ms`, then for as long as the program's timers are still pending: a busy
+    // machine (wine on two loaded cores) runs them late.
+    void wait_for_timers(int ms) {
+        wait(ms);
+        for (int waited = 0; app->toolkit().has_pending_timers() && waited < LONGEST_TIMER_WAIT_MS; waited += 20) {
+            wait(20);
+        }
+    }
 
     // Generous beside the timers' delays, so that a busy machine does not fail a test.
     static constexpr int STARTUP_WAIT_MS = 400;
     static constexpr int SETTLE_WAIT_MS = 250;
+    static constexpr int LONGEST_TIMER_WAIT_MS = 20000;
 
     std::filesystem::path write_file(const std::string& name, const std::string& content) {
         const std::filesystem::path path = dir / name;

@@ -4,6 +4,7 @@
 namespace {
 const std::string TITLE_ONLY = "#TITLE \x82\xA0\x81\x60\n";  // "あ〜" in Shift_JIS
 const std::string FULL_HEADER = "#TITLE Song\r\n#GENRE Trance\r\n#ARTIST Someone\r\n";
+const std::string UTF8_HEADER = "#TITLE 蒼い風 (HYPER)\n#GENRE ポップ\n#ARTIST 歌い手\n";
 }  // namespace
 
 class BmsImportTest : public AppTest {
@@ -47,7 +48,7 @@ TEST_F(BmsImportTest, ClickAsksWithTheChartFiltersAndFillsWhatTheChartHas) {
     EXPECT_EQ(opens[0].types[1].patterns, std::vector<std::string>{"*.*"});
 
     EXPECT_EQ(fields(), (std::vector<std::string>{"あ〜", "あ〜", "old genre", "old artist"}));
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました：any name.txt");
+    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（Shift_JIS）：any name.txt");
     EXPECT_EQ(count_messages("[WARN]"), 0u);
 }
 
@@ -66,7 +67,7 @@ TEST_F(BmsImportTest, DropZoneTakesTheFirstChartPathWhateverItsCase) {
     const auto later = write_file("later.bms", TITLE_ONLY);
     drop(app->frame_bms_drop, {text.string(), chart.string(), later.string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"Song", "Song", "Trance", "Someone"}));
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました：Song [A].BME");
+    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（Shift_JIS）：Song [A].BME");
 }
 
 TEST_F(BmsImportTest, DropZoneReportsAVanishedFileAndStillSetsTheStatus) {
@@ -74,7 +75,19 @@ TEST_F(BmsImportTest, DropZoneReportsAVanishedFileAndStillSetsTheStatus) {
     drop(app->frame_bms_drop, {(dir / "gone.bml").string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"old title", "old title_ascii", "old genre", "old artist"}));
     EXPECT_EQ(count_messages("[WARN] BMS parse failed: "), 1u);
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました：gone.bml");
+    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（Shift_JIS）：gone.bml");
+}
+
+// Both status lines name the encoding the chart was read in.
+TEST_F(BmsImportTest, Utf8ChartsFillTheFormAndBothStatusLinesSaySo) {
+    start_with_marked_fields();
+    drop(app->frame_bms_drop, {write_file("utf8.bms", UTF8_HEADER).string()});
+    EXPECT_EQ(fields(), (std::vector<std::string>{"蒼い風 (HYPER)", "蒼い風 (HYPER)", "ポップ", "歌い手"}));
+    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（UTF-8）：utf8.bms");
+
+    drop(app->dnd_label, {write_file("marked.bms", "\xEF\xBB\xBF#TITLE 菫色\r\n").string()});
+    EXPECT_EQ(fields(), (std::vector<std::string>{"菫色", "菫色", "ポップ", "歌い手"}));
+    EXPECT_EQ(app->status_var.get(), "BMSからタイトル/ジャンル/アーティストを取り込みました（UTF-8）");
 }
 
 TEST_F(BmsImportTest, DropZoneIgnoresADropWithoutChartPaths) {
@@ -96,7 +109,7 @@ TEST_F(BmsImportTest, HintLabelTakesTheFirstExistingBmsAndWarnsOfMissingValues) 
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
               (std::vector<std::string>{"[WARN] BMS GENRE not found: " + platform::display_path(chart),
                                         "[WARN] BMS ARTIST not found: " + platform::display_path(chart),
-                                        "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました"}));
+                                        "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました（Shift_JIS）"}));
     EXPECT_EQ(count_messages("[WARN] BMS parse failed"), 0u);
 }
 
@@ -116,12 +129,12 @@ TEST_F(BmsImportTest, ImportIntoTheCurrentSongMarksItAndCommitsThroughTheForm) {
     settle();
     ASSERT_EQ(app->_current_index, std::optional<std::size_t>(0));
     drop(app->frame_bms_drop, {write_file("new.bms", FULL_HEADER).string()});
-    const json::Object& song = app->entries.at(0).as_object();
+    const json::Object& song = app->model().entries().at(0).as_object();
     EXPECT_EQ(song.find("title")->as_string(), "Song");
     EXPECT_EQ(song.find("title_ascii")->as_string(), "Song");
     EXPECT_EQ(song.find("genre")->as_string(), "Trance");
     EXPECT_EQ(song.find("artist")->as_string(), "Someone");
-    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
+    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
     // The list was rebuilt once, when the first assignment marked the song, before it
     // committed the new title.
     EXPECT_EQ(rows(), std::vector<std::string>{"1000  Old ●"});

@@ -1,10 +1,11 @@
 // Open and Save through the main window.
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "document_fixture.h"
-#include "support/error_text.h"
 
 using namespace document_test;
 
@@ -28,10 +29,11 @@ TEST_F(DocumentTest, OpenAsksWithItsFiltersAndLoadsTheFile) {
 
 TEST_F(DocumentTest, CancelledOpenChangesNothing) {
     open_three_songs();
-    app->_dirty_flags.insert(1001);
+    select_row(1);
+    type_into(app->e_title, "!");
     app->cmd_open();
     EXPECT_EQ(app->json_path, data);
-    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1001});
+    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1001});
     EXPECT_EQ(rows().size(), 3u);
 }
 
@@ -50,8 +52,8 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
         {"missing data_ver", "{\"data\": []}", bad_document},
     };
     open_three_songs();
-    app->_dirty_flags.insert(1001);
     select_row(1);
+    type_into(app->e_title, "!");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.calls.clear();
@@ -64,47 +66,29 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
         EXPECT_TRUE(starts_with(errors[0].text, "JSONの読み込みに失敗しました。\n" + c.error_start)) << errors[0].text;
         EXPECT_EQ(log_messages().back(), "[ERROR] open failed: " + errors[0].text.substr(errors[0].text.find('\n') + 1));
         EXPECT_EQ(app->json_path, data);
-        EXPECT_EQ(app->entries.size(), 3u);
-        EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1001});
+        EXPECT_EQ(app->model().entries().size(), 3u);
+        EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1001});
         EXPECT_EQ(app->_current_index, 1u);
         EXPECT_EQ(rows().size(), 3u);
         EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
     }
 }
 
-// A value of any length quoted from the file leaves a box that fits on the screen and a
-// log line that can be read.
-TEST_F(DocumentTest, LongValueQuotedInAnErrorIsCut) {
-    start();
-    const std::string huge_id(100000, 'x');
-    const auto path = write_file("long.json", data_file_text({R"({"song_id": ")" + huge_id + R"(", "title": "a"})"}));
-    dialogs.open_answers.push_back(path.string());
-    app->cmd_open();
-    const auto errors = dialogs.of_kind("error");
-    ASSERT_EQ(errors.size(), 1u);
-    std::istringstream lines(errors[0].text);
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_LE(line.size(), 4 * support::ERROR_LINE_CHARACTERS) << line.substr(0, 100);
-    }
-    EXPECT_NE(errors[0].text.find("xxx…"), std::string::npos) << errors[0].text.substr(0, 300);
-    EXPECT_LT(log_messages().back().size(), 4 * support::ERROR_LINE_CHARACTERS);
-}
-
 TEST_F(DocumentTest, OpenReplacesTheDocumentWithoutCarryingEditsOver) {
     open_three_songs();
     type_into(app->e_title, "X");
-    ASSERT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
+    ASSERT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
     const auto other = write_file("other.json", data_file_text({R"({"song_id": 7, "title": "別"})"}));
     dialogs.open_answers.push_back(other.string());
     dialogs.yes_no_cancel_answers.push_back(tk::Answer::no);
     app->cmd_open();
     EXPECT_EQ(questions(), 1u);
-    EXPECT_TRUE(app->_dirty_flags.empty());
+    EXPECT_TRUE(app->model()._dirty_flags().empty());
     EXPECT_FALSE(app->_current_index);
     settle();
     EXPECT_EQ(app->_current_index, 0u);
     EXPECT_EQ(app->form_var("title").get(), "別");
-    EXPECT_EQ(app->entries[0].as_object().find("title")->as_string(), "別");
+    EXPECT_EQ(app->model().entries()[0].as_object().find("title")->as_string(), "別");
     EXPECT_TRUE(dialogs.of_kind("yesno").empty());
 }
 
@@ -118,7 +102,7 @@ TEST_F(DocumentTest, EmptyDocumentLeavesTheFormButCommitsNothing) {
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1000");
     EXPECT_EQ(app->form_var("title").get(), "一曲目");
     type_into(app->e_title, "X");
-    EXPECT_TRUE(app->entries.empty());
+    EXPECT_TRUE(app->model().entries().empty());
     EXPECT_EQ(count_messages("[AUTO]"), 0u);
 }
 
@@ -129,7 +113,7 @@ TEST_F(DocumentTest, FailureAfterParsingLeavesNoRowOfThePreviousDocument) {
     app->cmd_open();
     EXPECT_EQ(dialogs.of_kind("error").size(), 1u);
     EXPECT_EQ(app->json_path, bad_ids);
-    EXPECT_EQ(app->entries.size(), 2u);
+    EXPECT_EQ(app->model().entries().size(), 2u);
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(app->filtered_indices.empty());
 }
@@ -159,7 +143,7 @@ TEST_F(DocumentTest, SaveWithoutAPathAsksAndWritesWithoutABackup) {
 TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     open_three_songs();
     type_into(app->e_title, "!");
-    ASSERT_FALSE(app->_dirty_flags.empty());
+    ASSERT_FALSE(app->model()._dirty_flags().empty());
     const std::string before = read_file(data);
     testing::internal::CaptureStdout();
     app->cmd_save();
@@ -176,7 +160,7 @@ TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     EXPECT_NE(written.find(platform::to_platform_line_endings(
                   "            \"unk_unused\": 0,\n            \"extra\": [\n                1,\n")),
               std::string::npos);
-    EXPECT_TRUE(app->_dirty_flags.empty());
+    EXPECT_TRUE(app->model()._dirty_flags().empty());
     EXPECT_EQ(rows()[0], "1000  一曲目!");
     EXPECT_EQ(app->status_var.get(), "保存しました");
     const auto messages = log_messages();
@@ -185,6 +169,72 @@ TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     EXPECT_TRUE(starts_with(messages[messages.size() - 3], "[INFO] backup created: " + (dir / "music_data_backup_").string()));
     settle();
     EXPECT_EQ(selected_row(), "0");
+}
+
+// While Save works, the status line says so and the window is busy (a busy cursor, the
+// pointer's input held): both are there before the work starts, and gone afterwards,
+// also when the save fails.
+TEST_F(DocumentTest, SaveShowsItIsWorkingUntilItIsDone) {
+    // Sees what the window shows when the save writes its line to standard output, after
+    // its backup and before the document is written.
+    struct SavingWatch : std::stringbuf {
+        std::function<void()> at_saving;
+        int sync() override {
+            if (at_saving && str().find("[DEBUG] saving") != std::string::npos) std::exchange(at_saving, nullptr)();
+            return 0;
+        }
+    };
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "succeeding");
+        app.reset();
+        open_three_songs();
+        if (fails) {  // the second song lacks the known keys: the write fails
+            app->load_json(write_file("short.json", data_file_text({full_song(1, "a"), R"({"song_id": 2})"})));
+            settle();
+        }
+        type_into(app->e_title, "!");
+        tk::Interp& tk = app->toolkit();
+        const std::string status_before = app->status_var.get();
+        std::string status_while, busy_while, cursor_while;
+        SavingWatch watch;
+        watch.at_saving = [&] {
+            status_while = app->status_var.get();
+            busy_while = tk.call({"tk", "busy", "status", "."});
+            cursor_while = tk.call({"tk", "busy", "cget", ".", "-cursor"});
+        };
+        std::streambuf* const standard_output = std::cout.rdbuf(&watch);
+        app->cmd_save();
+        std::cout.rdbuf(standard_output);
+
+        EXPECT_EQ(status_while, "保存中…");
+        EXPECT_EQ(busy_while, "1");
+        EXPECT_FALSE(cursor_while.empty());  // the system's busy cursor
+        EXPECT_EQ(tk.call({"tk", "busy", "status", "."}), "0");
+        EXPECT_EQ(dialogs.of_kind("error").size(), fails ? 1u : 0u);
+        EXPECT_EQ(app->status_var.get(), fails ? status_before : "保存しました");
+        const auto messages = log_messages();
+        const auto saving = std::find(messages.begin(), messages.end(), "[STATUS] 保存中…");
+        ASSERT_NE(saving, messages.end());
+        EXPECT_TRUE(starts_with(*std::next(saving), "[INFO] backup created: "));
+    }
+}
+
+// Saves in quick succession each leave their own backup: the file as it was before the
+// first one is still there after the third.
+TEST_F(DocumentTest, SavesInARowKeepEveryVersionInItsOwnBackup) {
+    open_three_songs();
+    std::vector<std::string> versions = {read_file(data)};
+    for (const char* typed : {"!", "?", "#"}) {
+        type_into(app->e_title, typed);
+        app->cmd_save();
+        versions.push_back(read_file(data));
+    }
+    std::vector<std::string> backed_up;
+    for (const auto& backup : backups_in(dir)) backed_up.push_back(read_file(backup));
+    std::sort(backed_up.begin(), backed_up.end());
+    versions.pop_back();  // the last version is the file itself
+    std::sort(versions.begin(), versions.end());
+    EXPECT_EQ(backed_up, versions);
 }
 
 TEST_F(DocumentTest, SaveWithAnInvalidFieldShowsWhyAndWritesNothingUntilCorrected) {
@@ -213,7 +263,7 @@ TEST_F(DocumentTest, SaveOfAnEntryLackingAKnownKeyFailsBeforeTouchingTheFile) {
     data = write_file("music_data.json", data_file_text({R"({"song_id": 1})"}));
     dialogs.open_answers.push_back(data.string());
     app->cmd_open();  // no settle: the entry is never committed
-    app->_dirty_flags.insert(1);
+    app->cmd_new();
     const std::string before = read_file(data);
     app->cmd_save();
     const auto errors = dialogs.of_kind("error");
@@ -221,8 +271,8 @@ TEST_F(DocumentTest, SaveOfAnEntryLackingAKnownKeyFailsBeforeTouchingTheFile) {
     EXPECT_EQ(errors[0].text, "保存に失敗しました。\n'title'");
     EXPECT_EQ(log_messages().back(), "[ERROR] save failed: 'title'");
     EXPECT_EQ(read_file(data), before);
-    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1});
-    EXPECT_EQ(app->status_var.get(), "読み込み完了");
+    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{2});
+    EXPECT_EQ(app->status_var.get(), "新規曲を追加しました（未保存）");
 }
 
 TEST_F(DocumentTest, SaveAsPathThatFailsStaysTheDocumentPath) {
@@ -335,7 +385,11 @@ TEST_F(DocumentTest, OnlyChangesNotYetSavedAreAskedAbout) {
         {"uncommitted numeric edit", [](App& a) { a.form_var("volume").set("77"); }, true},
         {"new", [](App& a) { a.cmd_new(); }, true},
         {"delete", [this](App& a) { dialogs.yes_no_answers.push_back(true); a.cmd_delete(); }, true},
-        {"sort that moves", [](App& a) { a.entries[0].as_object().set("song_id", json::Value(5000)); a.cmd_sort_by_id(); },
+        {"sort that moves",
+         [this](App& a) {
+             a.load_json(write_file("unsorted.json", data_file_text({full_song(2, "b"), full_song(1, "a")})));
+             a.cmd_sort_by_id();
+         },
          true},
         {"text edit, then save", [this](App& a) { type_into(a.e_artist, "x"); a.cmd_save(); }, false},
     };

@@ -16,7 +16,7 @@ protected:
         app->cmd_open();
         settle();
     }
-    const json::Object& entry(std::size_t i) { return app->entries.at(i).as_object(); }
+    const json::Object& entry(std::size_t i) { return app->model().entries().at(i).as_object(); }
     std::string stored(std::size_t i, const char* key) {
         const json::Value* v = entry(i).find(key);
         return v ? editing_text(*v) : "<missing>";
@@ -39,7 +39,7 @@ TEST_F(ListFormTest, TypingThreeLettersMarksOnceRebuildsOnceAndCommitsEachKeystr
     EXPECT_EQ(stored(0, "title"), "Songabc");
     EXPECT_EQ(count_messages("[AUTO]") - auto_before, 3u);
     EXPECT_EQ(log_messages().back(), "[AUTO] idx=0 song_id=1000 自動一時保存");
-    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
+    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
     // The unknown key keeps its place; the known keys follow in order.
     EXPECT_EQ(entry(0).key(2), "custom");
     EXPECT_EQ(entry(0).size(), 47u);
@@ -111,7 +111,7 @@ TEST_F(ListFormTest, FormThatCannotCommitKeepsItsSongAndItsText) {
         attempt.leave(*app);
         settle();
         EXPECT_EQ(app->_current_index, 0u);
-        EXPECT_EQ(app->entries.size(), 2u);
+        EXPECT_EQ(app->model().entries().size(), 2u);
         EXPECT_EQ(stored(0, "song_id"), "2");
         EXPECT_EQ(app->form_var("title").get(), "Ax");
         EXPECT_EQ(app->form_var("volume").get(), "abc");
@@ -135,7 +135,7 @@ TEST_F(ListFormTest, SelectingTextInAFieldKeepsTheRowSoTheFirstEditMarksIt) {
     EXPECT_EQ(selection(), "0");
     type_into(app->e_artist, "x");
     EXPECT_EQ(rows()[0], "1000  Song ●");
-    EXPECT_EQ(app->_dirty_flags, std::set<document::SongId>{1000});
+    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
 }
 
 TEST_F(ListFormTest, SearchHidingTheCurrentSongCommitsItAndMovesOn) {
@@ -158,7 +158,7 @@ TEST_F(ListFormTest, SearchMatchingNothingKeepsTheCurrentSongEditable) {
     EXPECT_TRUE(rows().empty());
     type_into(app->e_title, "!");
     EXPECT_EQ(stored(0, "title"), "alpha!");
-    EXPECT_TRUE(app->_dirty_flags.empty());
+    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1});
 }
 
 TEST_F(ListFormTest, SortBoxAndSearchRebuildTheRows) {
@@ -230,7 +230,7 @@ TEST_F(ListFormTest, SelectingAnotherRowRewritesTheFixedKeysOfThePrevious) {
     EXPECT_EQ(count_messages("[AUTO]"), 1u);
 }
 
-TEST_F(ListFormTest, EditingTheSongIdCommitsOnFocusOutWithoutMarking) {
+TEST_F(ListFormTest, EditingTheSongIdCommitsOnFocusOutWithoutRebuilding) {
     open({R"({"song_id": 1000, "title": "a"})", R"({"song_id": 1001, "title": "b"})"});
     tk::Interp& tk = app->toolkit();
     tk.call({"focus", "-force", app->e_song_id});
@@ -241,13 +241,43 @@ TEST_F(ListFormTest, EditingTheSongIdCommitsOnFocusOutWithoutMarking) {
     EXPECT_EQ(stored(0, "song_id"), "500");
     EXPECT_EQ(rows()[0], "1000  a");
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1002");
-    EXPECT_TRUE(app->_dirty_flags.empty());
+    // The song's mark shows from the next rebuild on, under its old and its new id.
+    EXPECT_EQ(app->model()._dirty_flags(), (std::set<document::SongId>{500, 1000}));
 }
 
-TEST_F(ListFormTest, UnconvertibleSongIdFailsTheMarkAndSkipsTheCommit) {
-    open({R"({"song_id": 1, "title": "a"})"});
-    app->entries[0].as_object().set("song_id", json::Value("abc"));
+// The rows were built while the search hid a song whose id does not convert; the search
+// then shows it, and every rebuild fails, that of the first keystroke too.
+TEST_F(ListFormTest, FailedRebuildOfTheFirstKeystrokeSkipsTheCommit) {
+    start();
+    app->search_var.set("a");
+    settle();
+    dialogs.open_answers.push_back(write_file("music_data.json", data_file_text({R"({"song_id": 1, "title": "a"})",
+                                                                                   R"({"song_id": "zz"})"})).string());
+    app->cmd_open();
+    settle();
+    app->search_var.set("");
+    select_row(0);
     type_into(app->e_title, "x");
     EXPECT_TRUE(contains(log_messages().back(), "[WARN] autosave callback error: "));
     EXPECT_EQ(stored(0, "title"), "a");
+}
+
+// A song id that another song has is committed, with a mark that blocks nothing.
+TEST_F(ListFormTest, ASharedSongIdIsMarkedAndNamed) {
+    open({R"({"song_id": 1, "title": "a"})", R"({"song_id": 2, "title": "b"})", R"({"song_id": 2, "title": "c"})"});
+    EXPECT_EQ(app->status_var.get(), "読み込み完了（1 個の song_id が複数の曲で使われています）");
+    EXPECT_EQ(style_of(app->e_song_id), "");
+    app->form_var("song_id").set("2");
+    app->auto_save_current();
+    EXPECT_EQ(stored(0, "song_id"), "2");
+    EXPECT_EQ(app->status_var.get(), "song_id 2 は他の曲と重複しています");
+    EXPECT_EQ(style_of(app->e_song_id), "FileValue.TEntry");
+    app->form_var("song_id").set("7");
+    app->auto_save_current();
+    EXPECT_EQ(style_of(app->e_song_id), "");
+    select_row(1);  // song 2, which song 3 shares: marked as it is shown
+    EXPECT_EQ(app->form_var("title").get(), "b");
+    EXPECT_EQ(style_of(app->e_song_id), "FileValue.TEntry");
+    select_row(0);
+    EXPECT_EQ(style_of(app->e_song_id), "");
 }

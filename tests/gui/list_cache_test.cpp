@@ -24,8 +24,8 @@ TEST_F(ListCacheTest, EditsShowInRowsAndSearches) {
     type_into(app->e_title, "x");
     app->form_var("song_id").set("7");
     app->auto_save_current();
-    EXPECT_EQ(rows_found_by("alphax"), std::vector<std::string>{"7  alphax"});
-    EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"2  beta", "7  alphax"}));
+    EXPECT_EQ(rows_found_by("alphax"), std::vector<std::string>{"7  alphax ●"});
+    EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"2  beta", "7  alphax ●"}));
     EXPECT_EQ(app->filtered_indices, (std::vector<std::size_t>{1, 0}));
 }
 
@@ -80,8 +80,7 @@ TEST_F(ListCacheTest, ARebuildKeepsTheRowsExactAndTheKeysWhereTheyWere) {
     EXPECT_EQ(selected_row(), "3");
     EXPECT_EQ(rows_found_by("c"), std::vector<std::string>{"3  cx ●"});
     EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"1  a", "2  b", "3  cx ●", "4  d"}));
-    app->_dirty_flags.clear();
-    app->refresh_list(true);  // the mark goes from the third row
+    app->cmd_save();  // the mark goes from the third row
     EXPECT_EQ(rows(), (std::vector<std::string>{"1  a", "2  b", "3  cx", "4  d"}));
     EXPECT_EQ(tk.call_list({app->listbox, "get", 0, "end"}), rows());
 }

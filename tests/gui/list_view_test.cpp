@@ -76,6 +76,9 @@ protected:
                   selected_in_box ? std::to_string(*selected - first()) : std::string());
     }
     bool in_view(std::size_t row) { return row >= first() && row - first() < visible(); }
+    // The state of a pointer crossing while the first button is held (Tk's Button1Mask):
+    // "event generate" takes a crossing's modifiers only from -state.
+    static constexpr int BUTTON_1_HELD = 256;
 };
 
 TEST_F(ListViewTest, TheListBoxHoldsTheRowsInViewAndOneMore) {
@@ -225,7 +228,9 @@ TEST_F(ListViewTest, KeysMoveTheSelectionThroughTheWholeListAndIntoView) {
         scroll_to_row(c.from > 100 ? c.from - 100 : c.from + 100);  // the selection out of view
         testing::internal::CaptureStdout();
         press(c.key);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("on_select 呼ばれた"), std::string::npos);
+        // A key that stays on the current song's row raises no selection event.
+        const bool moved = c.to != c.from;
+        EXPECT_EQ(testing::internal::GetCapturedStdout().find("on_select 呼ばれた") != std::string::npos, moved);
         EXPECT_EQ(selected_row(), std::to_string(c.to));
         EXPECT_EQ(app->_current_index, c.to);
         EXPECT_TRUE(in_view(c.to));
@@ -281,7 +286,7 @@ TEST_F(ListViewTest, NewSelectsTheNewLastRowAndShowsIt) {
     open_long_list();
     app->cmd_new();
     EXPECT_EQ(selected_row(), std::to_string(SONGS));
-    EXPECT_EQ(rows().back(), std::to_string(1000 + SONGS) + "  ");
+    EXPECT_EQ(rows().back(), std::to_string(1000 + SONGS) + "   ●");
     EXPECT_TRUE(in_view(SONGS));
     EXPECT_EQ(app->_current_index, SONGS);
     EXPECT_EQ(held().back(), rows().back());
@@ -300,4 +305,116 @@ TEST_F(ListViewTest, AKeyThatMayNotLeaveTheSongShowsItsRowAgain) {
     EXPECT_EQ(selected_row(), "50");
     EXPECT_TRUE(in_view(50));
     expect_view_consistent();
+}
+
+// With typed text that cannot be committed, a key that lands on the current song's row
+// selects it again and nothing more: the form keeps what was typed, nothing is committed,
+// and the input error stays said. Only a click on that row throws the typed text away.
+TEST_F(ListViewTest, AKeyLandingOnTheCurrentRowKeepsTypedTextThatIsBlocked) {
+    open_long_list();
+    const std::size_t last = SONGS - 1;
+    const struct {
+        const char* key;
+        std::size_t row;  // the current song's, where the key lands
+    } cases[] = {
+        {"Key-Home", 0},  {"Control-Home", 0}, {"Key-Prior", 0},   {"Key-Up", 0},
+        {"Key-End", last}, {"Control-End", last}, {"Key-Next", last}, {"Key-Down", last},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        select_row(static_cast<int>(c.row));
+        app->_show_row(c.row);
+        app->form_var("volume").set("abc");
+        type_into(app->e_title, "x");  // the commit fails: the form holds blocked typed text
+        const std::string title = "song " + std::to_string(c.row) + "x";
+        ASSERT_EQ(app->status_var.get(), "入力エラー：volume は整数で入力してください");
+        const std::size_t commits = count_messages("[AUTO]");
+        const std::size_t statuses = count_messages("[STATUS]");
+
+        press(c.key);
+        EXPECT_EQ(selected_row(), std::to_string(c.row));
+        EXPECT_TRUE(in_view(c.row));
+        EXPECT_EQ(app->_current_index, c.row);
+        EXPECT_EQ(app->form_var("title").get(), title);
+        EXPECT_EQ(app->form_var("volume").get(), "abc");
+        EXPECT_EQ(app->model().entries()[c.row].as_object().find("title")->as_string(), "song " + std::to_string(c.row));
+        EXPECT_EQ(count_messages("[AUTO]"), commits);
+        EXPECT_EQ(count_messages("[STATUS]"), statuses);
+        EXPECT_EQ(app->status_var.get(), "入力エラー：volume は整数で入力してください");
+
+        // The click on the row throws the typed text away, which is no correction.
+        click(app->listbox, 5, middle_of_held_row(c.row - first()));
+        EXPECT_EQ(app->form_var("title").get(), "song " + std::to_string(c.row));
+        EXPECT_EQ(app->form_var("volume").get(), "100");
+        EXPECT_FALSE(app->_form_problem);
+        EXPECT_EQ(app->status_var.get(), "入力を取り消しました");
+        EXPECT_EQ(count_messages("[STATUS] 入力エラーは解消されました"), 0u);
+    }
+}
+
+// A drag past the top or the bottom edge of the list box scrolls the list a row at a time
+// and the selection follows, until the pointer comes back or the button is released.
+TEST_F(ListViewTest, ADragPastAnEdgeKeepsScrollingUntilThePointerReturnsOrTheButtonIsReleased) {
+    open_long_list();
+    const int height = std::stoi(tk().call({"winfo", "height", app->listbox}));
+    const struct {
+        const char* name;
+        int outside_y;
+        int direction;
+        const char* stop;
+    } cases[] = {
+        {"below the bottom, back in", height + 20, 1, "<Enter>"},
+        {"above the top, released", -20, -1, "<ButtonRelease-1>"},
+        {"below the bottom, released", height + 20, 1, "<ButtonRelease-1>"},
+        {"above the top, back in", -20, -1, "<Enter>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll_to_row(100);
+        const int inside = middle_of_held_row(3);
+        tk().call({"event", "generate", app->listbox, "<ButtonPress-1>", "-x", 5, "-y", inside});
+        tk().call({"event", "generate", app->listbox, "<B1-Motion>", "-x", 5, "-y", c.outside_y});
+        tk().call({"event", "generate", app->listbox, "<Leave>", "-x", 5, "-y", c.outside_y, "-state", BUTTON_1_HELD});
+        // The stop comes from a timer: where drawing is slower than the scan's steps (wine),
+        // waiting for every due event would otherwise scroll on to the end of the list.
+        std::size_t scrolled_to = 0;
+        tk().after(500, [&] {
+            scrolled_to = first();
+            tk().call({"event", "generate", app->listbox, c.stop, "-x", 5, "-y", inside, "-state", BUTTON_1_HELD});
+            if (std::string(c.stop) == "<Enter>") {
+                tk().call({"event", "generate", app->listbox, "<ButtonRelease-1>", "-x", 5, "-y", inside});
+            }
+        });
+        wait(800);
+        EXPECT_GE((static_cast<long>(scrolled_to) - 100) * c.direction, 2);
+        EXPECT_EQ(first(), scrolled_to);
+        // The row at the edge the pointer left by is selected, and current.
+        const std::size_t edge_row = c.direction > 0 ? first() + held().size() - 1 : first();
+        EXPECT_EQ(selected_row(), std::to_string(edge_row));
+        EXPECT_EQ(app->_current_index, edge_row);
+        expect_view_consistent();
+    }
+}
+
+// With typed text that cannot be committed, a drag out of the list box cannot take the
+// selection anywhere: the list stops scrolling and shows the current song's row.
+TEST_F(ListViewTest, ADragPastAnEdgeStopsWhereTheFormMayNotLeaveTheSong) {
+    open_long_list();
+    select_row(50);
+    app->_show_row(50);
+    app->form_var("volume").set("abc");
+    type_into(app->e_title, "x");
+    app->_show_row(50);
+    const int height = std::stoi(tk().call({"winfo", "height", app->listbox}));
+    tk().call({"event", "generate", app->listbox, "<ButtonPress-1>", "-x", 5, "-y", middle_of_held_row(1)});
+    tk().call({"event", "generate", app->listbox, "<Leave>", "-x", 5, "-y", height + 20, "-state", BUTTON_1_HELD});
+    wait(300);
+    const std::size_t stopped_at = first();
+    wait(300);
+    EXPECT_EQ(first(), stopped_at);
+    EXPECT_EQ(app->_current_index, 50u);
+    EXPECT_EQ(selected_row(), "50");
+    EXPECT_TRUE(in_view(50));
+    EXPECT_EQ(app->form_var("title").get(), "song 50x");
+    tk().call({"event", "generate", app->listbox, "<ButtonRelease-1>", "-x", 5, "-y", height + 20});
 }

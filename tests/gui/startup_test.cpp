@@ -118,7 +118,7 @@ TEST_F(AppTest, WithoutTkdndTheHintKeepsItsTextAndAClickStillImports) {
     app->toolkit().call({"event", "generate", app->frame_bms_drop, "<Button-1>"});
     EXPECT_EQ(app->form_var("title").get(), "Song");
     EXPECT_EQ(app->form_var("artist").get(), "Someone");
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました：chart.bms");
+    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（Shift_JIS）：chart.bms");
 }
 
 TEST_F(AppTest, RemembersTheLastFileAndLoadsItAtTheNextStart) {

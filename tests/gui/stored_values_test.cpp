@@ -77,15 +77,15 @@ TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
         EXPECT_EQ(app->_current_index, 0u);
         EXPECT_EQ(app->form_var("title").get(), "B");
         EXPECT_EQ(style_of(stored.key), "");
-        if (fails) EXPECT_EQ(app->entries[1], odd_song_as_read());
+        if (fails) EXPECT_EQ(app->model().entries()[1], odd_song_as_read());
         select_row(0);
 
         app->cmd_sort_by_id();
-        EXPECT_EQ(app->entries[0].as_object().find("title")->as_string(), "A");
+        EXPECT_EQ(app->model().entries()[0].as_object().find("title")->as_string(), "A");
         settle();
 
         app->cmd_new();
-        EXPECT_EQ(app->entries.size(), 3u);
+        EXPECT_EQ(app->model().entries().size(), 3u);
         EXPECT_EQ(app->_current_index, 2u);
 
         // Closing asks nothing: nothing typed is lost (New asks, so a fresh window).
@@ -102,7 +102,7 @@ TEST_F(StoredValueTest, TypingIntoAnotherFieldBlocksAndNamesTheFieldInTheWay) {
         open_with(stored);
         type_into(app->e_title, "x");
         if (stored.failure.empty()) {  // commits: nothing stands in the way
-            EXPECT_EQ(app->entries[1].as_object().find("title")->as_string(), "Ax");
+            EXPECT_EQ(app->model().entries()[1].as_object().find("title")->as_string(), "Ax");
             select_row(1);
             EXPECT_EQ(app->_current_index, 0u);
             continue;
@@ -115,9 +115,9 @@ TEST_F(StoredValueTest, TypingIntoAnotherFieldBlocksAndNamesTheFieldInTheWay) {
         EXPECT_EQ(app->_current_index, 1u);
         EXPECT_TRUE(contains(app->status_var.get(), in_the_way + "。直すまで他の曲に移れません）"));
         app->cmd_new();
-        EXPECT_EQ(app->entries.size(), 2u);
+        EXPECT_EQ(app->model().entries().size(), 2u);
         app->cmd_sort_by_id();
-        EXPECT_EQ(app->entries[0].as_object().find("title")->as_string(), "B");
+        EXPECT_EQ(app->model().entries()[0].as_object().find("title")->as_string(), "B");
         const std::string before = read_file(data);
         app->cmd_save();
         ASSERT_EQ(dialogs.of_kind("error").size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(StoredValueTest, SelectingTheCurrentRowAgainRefillsTheFormAndLiftsTheBloc
     EXPECT_FALSE(app->_form_problem->blocks);
     select_row(1);
     EXPECT_EQ(app->_current_index, 0u);
-    EXPECT_EQ(app->entries[1], odd_song_as_read());
+    EXPECT_EQ(app->model().entries()[1], odd_song_as_read());
 }
 
 TEST_F(StoredValueTest, OpenLeavesNoProblemOfTheFormBehind) {
@@ -203,11 +203,11 @@ TEST_F(AppTest, SongIdsBeyondSixtyFourBitsLoadListSortAndGrow) {
         app->refresh_list();
         EXPECT_EQ(rows()[0], std::string(c.largest) + "  big");
         app->cmd_sort_by_id();
-        EXPECT_EQ(app->entries[2].as_object().find("title")->as_string(), "big");
+        EXPECT_EQ(app->model().entries()[2].as_object().find("title")->as_string(), "big");
 
         app->cmd_new();
-        EXPECT_EQ(document::song_id_of(app->entries.back()).text(), c.next);
-        EXPECT_EQ(rows()[0], std::string(c.next) + "  ");  // no title; marked at the next rebuild
+        EXPECT_EQ(document::song_id_of(app->model().entries().back()).text(), c.next);
+        EXPECT_EQ(rows()[0], std::string(c.next) + "   ●");  // no title, and the new song's mark
         EXPECT_EQ(app->_current_index, 3u);
         EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: " + document::SongId::from_decimal(c.next).next().text());
 

@@ -63,13 +63,22 @@ TEST_F(ActivityLog, LineFeedInsideMessageSpansLines) {
     EXPECT_EQ(text.substr(text.size() - last_line.size()), last_line);
 }
 
-TEST_F(ActivityLog, LongMessageIsCut) {
-    support::log("[WARN] 自動一時保存失敗: " + std::string(100000, '9'));
-    const std::string text = read_all(log_path());
-    EXPECT_EQ(support::count_log_lines(text), 1u);
-    const std::string end = std::string(10, '9') + "…" + std::string(platform::LINE_BREAK);
-    EXPECT_EQ(text.substr(text.size() - end.size()), end);
-    EXPECT_LT(text.size(), support::LOG_MESSAGE_CHARACTERS + 100);
+// The cap keeps one runaway message from filling the log, and lies above any message
+// that names paths: those stay whole, however long.
+TEST_F(ActivityLog, OnlyAMessageBeyondEveryPathIsCut) {
+    const std::string longest_path(support::LONGEST_PATH_CHARACTERS, 'p');
+    const std::string with_paths = "[ERROR] save failed: No space left on device: " + longest_path +
+                                   "\nファイルは書きかけのままです。元の内容は " + longest_path + " にあります。";
+    const std::string line_break(platform::LINE_BREAK);
+    support::log(with_paths);
+    const std::string first = read_all(log_path());
+    EXPECT_EQ(first.substr(20), platform::to_platform_line_endings(with_paths) + line_break);
+
+    support::log("[WARN] runaway: " + std::string(support::LOG_MESSAGE_CHARACTERS, '9'));
+    const std::string second = read_all(log_path()).substr(first.size());
+    EXPECT_TRUE(second.ends_with("999…" + line_break));
+    // The time stamp and its space, the message's characters with "…" taking 3 bytes.
+    EXPECT_EQ(second.size(), 20 + support::LOG_MESSAGE_CHARACTERS + 2 + line_break.size());
 }
 
 TEST_F(ActivityLog, MessageThatUtf8CannotEncodeIsLost) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "chart/shift_jis.h"
 #include "file_error_text.h"
 #include "platform/line_break.h"
 #include "program_dir_test.h"
@@ -45,6 +46,7 @@ struct HeaderCase {
     const char* name;
     std::string bytes;
     Value title, genre, artist;
+    chart::ChartEncoding encoding = chart::ChartEncoding::shift_jis;
     friend void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -56,10 +58,19 @@ TEST_P(ParseBmsHeader, FindsTheHeaderValues) {
     EXPECT_EQ(header.title, c.title);
     EXPECT_EQ(header.genre, c.genre);
     EXPECT_EQ(header.artist, c.artist);
+    EXPECT_EQ(header.encoding, c.encoding);
     EXPECT_EQ(log_text(), "");
 }
 
+using chart::ChartEncoding;
 const std::string FULL_BLOCK_LINE = std::string(64 * 1024 - 1, 'x');
+const std::string SJIS_AOI_KAZE = "\x91\x93\x82\xA2\x95\x97";          // 蒼い風
+const std::string SJIS_VOCAL = "\x83\x7B\x81\x5B\x83\x4A\x83\x8B";  // ボーカル
+// Shift_JIS that is well-formed UTF-8 as well: 菫色 (E4 BF 90 46) reads "俐F", ﾐｸﾐｸ (D0 B8
+// D0 B8) reads "ии".
+const std::string SJIS_SUMIREIRO = "\xE4\xBF\x90" "F";
+const std::string SJIS_HALF_WIDTH_MIKUMIKU = "\xD0\xB8\xD0\xB8";
+const std::string BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseBmsHeader,
@@ -83,8 +94,35 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"LaterLineReplaces", "#TITLE A\n#TITLE B\n#GENRE G\n#ARTIST R\n", "B", "G", "R"},
         HeaderCase{"ShiftJisValue", "#TITLE \x81\x60\x87\x40\x82\xA0\n", "\u301C@あ", {}, {}},
         HeaderCase{"LoneLeadByteBeforeLineEnd", "#ARTIST ab\x82\n#GENRE x", {}, "x", "ab"},
-        HeaderCase{"EmptyFile", "", {}, {}, {}}),
+        HeaderCase{"EmptyFile", "", {}, {}, {}},
+        // The encoding: UTF-8 after a byte-order mark, or when all the header lines are
+        // UTF-8 with something outside ASCII; Shift_JIS otherwise.
+        HeaderCase{"ShiftJis", "#TITLE " + SJIS_AOI_KAZE + " (HYPER)\r\n#ARTIST " + SJIS_VOCAL + "\r\n",
+                   "蒼い風 (HYPER)", {}, "ボーカル", ChartEncoding::shift_jis},
+        HeaderCase{"Utf8", "#TITLE 蒼い風 (HYPER)\r\n#ARTIST ボーカル\r\n", "蒼い風 (HYPER)", {}, "ボーカル",
+                   ChartEncoding::utf8},
+        HeaderCase{"Utf8WithMarkOnTheTitleLine", BYTE_ORDER_MARK + "#TITLE 蒼い風\n", "蒼い風", {}, {},
+                   ChartEncoding::utf8},
+        HeaderCase{"MarkBeforeAsciiOnly", BYTE_ORDER_MARK + "#TITLE Song\n", "Song", {}, {}, ChartEncoding::utf8},
+        HeaderCase{"MarkThenBytesThatAreNotUtf8", BYTE_ORDER_MARK + "#TITLE A\xFF\x82\xA0" "B\n", "AB", {}, {},
+                   ChartEncoding::utf8},
+        HeaderCase{"AsciiOnly", "#TITLE Song\n#ARTIST Someone\n", "Song", {}, "Someone", ChartEncoding::shift_jis},
+        HeaderCase{"ShiftJisThatIsUtf8IsMisread",
+                   "#TITLE " + SJIS_SUMIREIRO + "\n#ARTIST " + SJIS_HALF_WIDTH_MIKUMIKU + "\n", "俐F", {}, "ии",
+                   ChartEncoding::utf8},
+        HeaderCase{"ShiftJisThatIsUtf8BesideOtherShiftJis",
+                   "#TITLE " + SJIS_SUMIREIRO + "\n#ARTIST " + SJIS_VOCAL + "\n", "菫色", {}, "ボーカル",
+                   ChartEncoding::shift_jis},
+        // The search stops once all three values are found; the encoding still takes
+        // every header line into account.
+        HeaderCase{"NotUtf8OnLine500",
+                   "#TITLE 蒼い風\n#GENRE g\n#ARTIST a\n" + repeat(496, "\n") + "*" + SJIS_VOCAL + "\n",
+                   chart::decode_shift_jis("蒼い風"), "g", "a", ChartEncoding::shift_jis},
+        HeaderCase{"NotUtf8OnLine501", "#TITLE 蒼い風\n" + repeat(499, "\n") + "*" + SJIS_VOCAL + "\n", "蒼い風",
+                   {}, {}, ChartEncoding::utf8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
 
 TEST_F(BmsHeaderFiles, MissingFileIsLoggedAndGivesNothing) {
     const chart::BmsHeader header = chart::parse_bms_header(dir_ / "missing.bms");

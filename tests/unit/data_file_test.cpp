@@ -308,18 +308,42 @@ TEST_F(DataFileTest, WritingLeavesTheEntriesUnchanged) {
     EXPECT_EQ(keys_of(entries[0]), keys_before);
 }
 
-TEST_F(DataFileTest, SecondBackupWithinOneSecondReplacesTheFirst) {
-    const fs::path source = write_text("music_data.json", "first");
-    // Start right after a second begins, so that both backups fall into it.
+// Each backup of one second gets the next number; none replaces another, and each holds
+// the file as it was when it was made.
+TEST_F(DataFileTest, BackupsWithinOneSecondEachGetTheNextNumber) {
+    const fs::path source = write_text("music_data.json", "");
+    // Start right after a second begins, so that all backups fall into it.
     const auto now = std::chrono::system_clock::now();
     std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
-    document::backup_json(source);
-    write_text("music_data.json", "second");
-    document::backup_json(source);
+    const std::vector<std::string> contents = {"first", "second", "third", "fourth"};
+    std::vector<fs::path> made;
+    for (const std::string& content : contents) {
+        write_text("music_data.json", content);
+        made.push_back(document::backup_json(source).value());
+    }
 
-    const auto backups = backups_in(folder_);
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(platform::read_file_bytes(backups[0]), "second");
+    const std::vector<fs::path> backups = backups_in(folder_);
+    ASSERT_EQ(backups, made);
+    const std::string first_name = made[0].filename().string();
+    const std::string stamp = first_name.substr(std::string("music_data_backup_").size(), 15);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i].filename(), document::backup_name(stamp, static_cast<int>(i) + 1));
+        EXPECT_EQ(platform::read_file_bytes(made[i]), contents[i]);
+    }
+    EXPECT_EQ(made[1].filename(), "music_data_backup_" + stamp + "_2.json");
+}
+
+// A path without a folder, such as one typed into the settings file, names a file in the
+// current folder: its backup goes there too.
+TEST_F(DataFileTest, BackupOfAFileNamedWithoutAFolderGoesBesideIt) {
+    write_text("music_data.json", "content");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder_);
+    const std::optional<fs::path> backup = document::backup_json("music_data.json");
+    fs::current_path(before);
+    ASSERT_TRUE(backup);
+    EXPECT_FALSE(backup->has_parent_path());
+    EXPECT_EQ(backups_in(folder_), std::vector<fs::path>{folder_ / *backup});
 }
 
 TEST_F(DataFileTest, FailedBackupIsLoggedNotThrown) {

@@ -82,7 +82,8 @@ std::string outcome_of(Read read) {
 
 // Reading a text in pieces, cut anywhere, in small chunks that put chunk boundaries all
 // over the text and lines longer than a chunk, gives what checking and parsing it whole
-// gives: the same value, or the same error with the same position.
+// gives: the same value, or the same error with the same position. Only checking it in
+// pieces accepts what that reads and fails with the same error otherwise.
 TEST(JsonFuzz, TextInPiecesReadsAsTheWholeText) {
     std::mt19937 random(20240522);
     for (int iteration = 0; iteration < 3000; ++iteration) {
@@ -101,6 +102,13 @@ TEST(JsonFuzz, TextInPiecesReadsAsTheWholeText) {
             };
             EXPECT_EQ(outcome_of([&] { return json::parse_utf8_pieces(read, {}, chunk_bytes); }), whole)
                 << "chunks of " << chunk_bytes << ": " << text;
+            position = 0;
+            const std::string checked = outcome_of([&] {
+                json::check_utf8_pieces(read, chunk_bytes);
+                return json::Value("checked");
+            });
+            EXPECT_EQ(checked, whole.starts_with("value") ? "value \"checked\"" : whole)
+                << "checked in chunks of " << chunk_bytes << ": " << text;
         }
     }
 }

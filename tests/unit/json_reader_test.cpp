@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "json/text.h"
@@ -261,6 +262,16 @@ Value parse_in_pieces(const std::string& text, std::size_t piece, std::size_t ch
         {}, chunk_bytes);
 }
 
+// Checks `text` as one piece, without building its values.
+void check_in_pieces(const std::string& text) {
+    bool given = false;
+    json::check_utf8_pieces([&](char* buffer, std::size_t capacity) {
+        if (given) return std::size_t{0};
+        given = true;
+        return text.copy(buffer, capacity);
+    });
+}
+
 TEST(JsonParseInPieces, ChunksJoinUpAndPositionsCountTheWholeText) {
     const std::string text = "{\n  \"日本\": [1, 2.5, \"x\"],\r\n  \"b\": {\"c\": null}\n}";
     for (const std::size_t chunk_bytes : {1, 5, 1 << 20}) {
@@ -344,11 +355,16 @@ TEST(JsonParseInPieces, LongLinesAreReadInChunksBetweenTokens) {
 TEST(JsonParse, NestingIsBoundedAtOneThousandLevels) {
     const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_NO_THROW(json::parse(nested(1000)));
-    try {
-        json::parse(nested(1001));
-        ADD_FAILURE() << "1001 levels parsed";
-    } catch (const json::ParseError& error) {
-        EXPECT_STREQ(error.what(), "nesting deeper than 1000 levels at line 1, column 1001 (character offset 1000)");
+    EXPECT_NO_THROW(check_in_pieces(nested(1000)));
+    for (const auto& read : {std::function<void(const std::string&)>([](const std::string& t) { json::parse(t); }),
+                             std::function<void(const std::string&)>(check_in_pieces)}) {
+        try {
+            read(nested(1001));
+            ADD_FAILURE() << "1001 levels read";
+        } catch (const json::ParseError& error) {
+            EXPECT_STREQ(error.what(),
+                         "nesting deeper than 1000 levels at line 1, column 1001 (character offset 1000)");
+        }
     }
     // Far deeper input fails the same way instead of exhausting the stack.
     std::string deep_objects;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -209,18 +210,50 @@ TEST(EntryListCache, KeepsWhatItWorkedOutUntilToldOfAChange) {
     EXPECT_EQ(indices, (Indices{1, 0}));
 }
 
-TEST(EntryListCache, SeesAddedEntriesAndForgetsAllWhenEntriesMove) {
-    std::vector<json::Value> entries = {entry({{"song_id", 1}, {"title", "a"}})};
-    editing::EntryListCache cache;
-    ASSERT_EQ(cache.filter(entries, "b"), Indices{});
-    entries.push_back(entry({{"song_id", 2}, {"title", "b"}}));  // as New appends
-    EXPECT_EQ(cache.filter(entries, "b"), Indices{1});
-    EXPECT_EQ(cache.song_id(entries, 1), 2);
+// Facts move with their entries. What the cache kept shows through entries changed
+// behind its back: an entry still found by its old title is one whose facts were kept.
+TEST(EntryListCache, FollowsEntriesInsertedRemovedAndReordered) {
+    using editing::DocumentChange;
+    const struct {
+        const char* name;
+        DocumentChange change;
+        std::vector<std::string> titles_after;  // the old titles of the entries after the change
+        Indices kept;                           // the entries still found by their old titles
+    } cases[] = {
+        {"inserted", DocumentChange::inserted(1), {"a", "new", "b", "c"}, {0, 2, 3}},
+        {"appended", DocumentChange::inserted(3), {"a", "b", "c", "new"}, {0, 1, 2}},
+        {"removed", DocumentChange::removed(0), {"b", "c"}, {0, 1}},
+        {"reordered", DocumentChange::reordered({2, 0, 1}), {"c", "a", "b"}, {0, 1, 2}},
+        {"edited", DocumentChange::edited(1), {"a", "b", "c"}, {0, 2}},
+        {"replaced", DocumentChange::replaced(), {"a", "b", "c"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editing::EntryListCache cache;
+        std::vector<json::Value> entries;
+        for (const char* title : {"a", "b", "c"}) entries.push_back(entry({{"title", title}}));
+        ASSERT_EQ(cache.filter(entries, "x").size(), 0u);  // every match text worked out
+        entries.clear();
+        for (const std::string& title : c.titles_after) entries.push_back(entry({{"title", title + "2"}}));
+        cache.follow(c.change);
+        Indices kept;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Indices found = cache.filter(entries, " " + c.titles_after[i] + " ");
+            if (std::find(found.begin(), found.end(), i) != found.end()) kept.push_back(i);
+        }
+        EXPECT_EQ(kept, c.kept);
+    }
+}
 
-    entries.erase(entries.begin());  // as Delete removes
-    cache.forget_all();
-    EXPECT_EQ(cache.filter(entries, "b"), Indices{0});
-    EXPECT_EQ(cache.song_id(entries, 0), 2);
+TEST(EntryListCache, NextFreeAndSharedSongIds) {
+    const std::vector<json::Value> entries = {entry({{"song_id", 3}}), entry({{"song_id", 1}}),
+                                              entry({{"song_id", "3"}}), entry({}),
+                                              entry({{"song_id", 0}}), entry({{"song_id", 9}})};
+    editing::EntryListCache cache;
+    EXPECT_EQ(cache.next_free_song_id(entries), document::next_free_song_id(entries));
+    EXPECT_EQ(cache.shared_song_id_count(entries), 2u);  // 3 twice, 0 twice
+    EXPECT_EQ(cache.next_free_song_id({}), 1000);
+    EXPECT_EQ(cache.shared_song_id_count({entry({{"song_id", "x"}}), entry({{"song_id", "x"}})}), 0u);
 }
 
 // What is prepared ahead of a search is what the search uses.

@@ -66,7 +66,8 @@ TEST_F(PreparedDocumentTest, AFailedReadIsKeptAndItsErrorUsedWhileTheFileIsUncha
     EXPECT_FALSE(document::take_prepared_document(prepared, broken));
 }
 
-// Whatever the check finds, the prepared document is gone afterwards.
+// Whatever the check finds, the prepared document is gone afterwards; a document taken
+// carries the fingerprint of the file it was read from.
 TEST_F(PreparedDocumentTest, TheDocumentIsTakenOnlyWhileItsFileIsUnchanged) {
     const auto later = [](const fs::path& path) {
         fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
@@ -115,7 +116,10 @@ TEST_F(PreparedDocumentTest, TheDocumentIsTakenOnlyWhileItsFileIsUnchanged) {
         const auto taken = document::take_prepared_document(prepared, *c.asked ? file(c.asked) : path);
         EXPECT_EQ(taken.has_value(), c.taken);
         if (taken) {
-            EXPECT_EQ(*taken->find("data_ver"), json::Value(7));
+            EXPECT_EQ(*taken->document.find("data_ver"), json::Value(7));
+            // The fingerprint of what was read comes along, for the save that follows.
+            ASSERT_TRUE(taken->fingerprint);
+            EXPECT_EQ(document::compare_with_file(*taken->fingerprint, path), document::FileSince::unchanged);
         }
         EXPECT_FALSE(prepared);
     }

@@ -86,12 +86,23 @@ TEST(SongIdOf, FailsForValuesWithoutAWholeNumber) {
     }
 }
 
+// The text is quoted, cut where it is too long for a message.
 TEST(SongIdOf, MessageQuotesTheText) {
-    try {
-        song_id_of(with_song_id("abc"));
-        FAIL();
-    } catch (const SongIdError& e) {
-        EXPECT_EQ(std::string(e.what()), "song_id を整数に変換できません: 'abc'");
+    const struct {
+        std::string id;
+        std::string quoted;
+    } cases[] = {
+        {"abc", "abc"},
+        {std::string(100000, 'x'), std::string(199, 'x') + "…"},
+        {std::string(300, 'a') + "\n" + std::string(300, 'b'), std::string(199, 'a') + "…"},
+    };
+    for (const auto& c : cases) {
+        try {
+            song_id_of(with_song_id(c.id));
+            ADD_FAILURE() << c.id.substr(0, 20);
+        } catch (const SongIdError& e) {
+            EXPECT_EQ(std::string(e.what()), "song_id を整数に変換できません: '" + c.quoted + "'");
+        }
     }
 }
 

@@ -1,15 +1,16 @@
 // Open and Save where X11 and Linux tell them apart: a folder that takes no new file (the
-// immutable flag of Linux), and the toolkit's dialogs, which are Tk windows on X11 but the
+// immutable flag of Linux), a disk without room (a small tmpfs), and the toolkit's dialogs, which are Tk windows on X11 but the
 // system's own dialogs on Windows, out of reach of Tk's bindings and of these tests.
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <fstream>
 #include <functional>
 
 #include "../document_fixture.h"
 #include "document/data_file.h"
 #include "read_only_folder.h"
+#include "small_disk.h"
 
 using namespace document_test;
 
@@ -46,7 +47,7 @@ TEST_F(LockedFolderTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWr
     }
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
-    EXPECT_TRUE(app->_dirty_flags.empty());
+    EXPECT_TRUE(app->model()._dirty_flags().empty());
     EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);  // the backup beside it would be a new file
     EXPECT_EQ(count_messages("[ERROR] save failed: "), 0u);
     EXPECT_EQ(backups_in(folder).size(), 0u);
@@ -73,28 +74,29 @@ TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereWritesNothing) {
     EXPECT_TRUE(starts_with(errors[0].text, std::string("保存に失敗しました。\n") + document::NO_COPY_MESSAGE + "\n"))
         << errors[0].text;
     EXPECT_EQ(read_file(data), THREE_SONGS);
-    EXPECT_FALSE(app->_dirty_flags.empty());
+    EXPECT_FALSE(app->model()._dirty_flags().empty());
     EXPECT_EQ(app->status_var.get(), "読み込み完了");
 }
 
-// Where the backup fails but the file is replaced, the status line says there is none.
+// Where the backup fails but the file is replaced, the status line says there is none:
+// on a small disk that has no room for a copy of the file (three songs and much white
+// space), and room for the document as it is written.
 TEST_F(DocumentTest, SaveWithoutABackupSaysSo) {
-    open_three_songs();
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
+    start();
+    const std::string padded = THREE_SONGS + std::string(64 * 1024, ' ');
+    const SmallDisk disk(dir / "disk", pages_for(padded.size()) + 8);
+    ASSERT_TRUE(disk.mounted());
+    data = dir / "disk" / "music_data.json";
+    std::ofstream(data, std::ios::binary) << padded;
+    dialogs.open_answers.push_back(data.string());
+    app->cmd_open();
+    settle();
     type_into(app->e_title, "!");
-    // Folders where the backups of the next seconds would go make them fail.
-    const auto now = std::chrono::system_clock::now();
-    for (int second = 0; second < 10; ++second) {
-        const std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(second));
-        std::tm local{};
-        ::localtime_r(&t, &local);
-        char name[64];
-        std::strftime(name, sizeof name, "music_data_backup_%Y%m%d_%H%M%S.json", &local);
-        std::filesystem::create_directory(dir / name);
-    }
     app->cmd_save();
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
-    EXPECT_EQ(count_messages("[ERROR] backup failed: Is a directory: "), 1u);
+    EXPECT_EQ(count_messages("[ERROR] backup failed: No space left on device: "), 1u);
     EXPECT_EQ(app->status_var.get(), "保存しました（バックアップは作成できませんでした）");
 }
 
@@ -106,7 +108,7 @@ TEST_F(DocumentTest, CtrlSSavesOnlyFromTheMainWindowNeverInsideADialog) {
     tk::TkDialogs toolkit_dialogs(tk);
     const std::function<void()> open_dialog[] = {
         [&] { toolkit_dialogs.show_error("エラー", "message"); },
-        [&] { toolkit_dialogs.open_file("title", {{"JSON", {"*.json"}}}); },
+        [&] { toolkit_dialogs.open_file("title", {{"JSON", {"*.json"}}}, dir); },
     };
     for (const auto& run_dialog : open_dialog) {
         // While the dialog waits for its answer: Ctrl+S in it, then Escape closes it.
@@ -128,4 +130,28 @@ TEST_F(DocumentTest, CtrlSSavesOnlyFromTheMainWindowNeverInsideADialog) {
     tk.call({"update"});
     tk.call({"event", "generate", app->e_title, "<Control-s>"});
     EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
+}
+
+// The status line and the log name the copy beside the log whole, however deep the
+// program's folder: here longer than 2,000 characters.
+TEST_F(LockedFolderTest, SaveNamesTheCopyInADeepProgramFolderWhole) {
+    std::filesystem::path program = dir;
+    for (int depth = 1; depth <= 10; ++depth) {
+        program /= "深いフォルダー_" + std::to_string(depth) + "_" + std::string(200, 'p');
+    }
+    const auto folder = open_and_edit(program);
+    {
+        ReadOnlyFolder read_only(folder);
+        ASSERT_TRUE(read_only.active());
+        app->cmd_save();
+    }
+    EXPECT_TRUE(dialogs.of_kind("error").empty());
+    const auto copies = backups_in(program);
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string status =
+        "保存しました（データファイルのフォルダーにバックアップを作成できないため、" + copies[0].string() + " に作成しました）";
+    EXPECT_EQ(app->status_var.get(), status);
+    const std::string log = read_file(program / "app.log");
+    EXPECT_NE(log.find(" [STATUS] " + status + "\n"), std::string::npos);
+    EXPECT_NE(log.find(" [INFO] backup created: " + copies[0].string() + "\n"), std::string::npos);
 }

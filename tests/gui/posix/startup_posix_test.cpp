@@ -1,9 +1,7 @@
 // Start-up where POSIX tells it apart: the real program failing to start, and a program
-// folder that cannot be written (the immutable flag of Linux); and the log's viewer that
-// cannot be started.
+// folder that cannot be written (the immutable flag of Linux).
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include "../app_fixture.h"
@@ -63,18 +61,4 @@ TEST_F(AppTest, UnwritableProgramFolderLosesLogLinesButTheEditorWorksOn) {
         app.reset();
     }
     EXPECT_TRUE(std::filesystem::is_empty(program_dir));
-}
-
-// Without an opener to start, "ログを開く" says where the log is and logs why.
-TEST_F(AppTest, OpenLogWithoutAnOpenerSaysWhereTheLogIs) {
-    start();
-    const std::string old_path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
-    setenv("PATH", "/nonexistent", 1);
-    app->toolkit().call({app->open_log_btn, "invoke"});
-    setenv("PATH", old_path.c_str(), 1);
-    EXPECT_EQ(app->status_var.get(), "ログを開けませんでした: " + (dir / "app.log").string());
-    const std::vector<std::string> messages = log_messages();
-    ASSERT_GE(messages.size(), 2u);
-    EXPECT_EQ(messages[messages.size() - 2], "[ERROR] open log failed: cannot start xdg-open: No such file or directory");
-    EXPECT_EQ(messages.back(), "[STATUS] ログを開けませんでした: " + (dir / "app.log").string());
 }

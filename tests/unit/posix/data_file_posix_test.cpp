@@ -3,11 +3,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "child_process.h"
 #include "data_file_fixture.h"
@@ -32,9 +36,9 @@ TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsItsBackupBesideTheLogAndTheFile
     const std::vector<json::Value> entries{entry_with_id(7)};
 
     const std::string outcome = run_unprivileged([&] {
-        const std::optional<fs::path> backup = document::backup_json(path);
-        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, backup);
-        return backup ? std::string("backup beside the file") : copy ? copy->string() : std::string("no copy");
+        document::Backup backup(path);
+        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, &backup).copy;
+        return backup.finish() ? std::string("backup beside the file") : copy ? copy->string() : std::string("no copy");
     });
     ::chmod(locked.c_str(), 0755);
 
@@ -50,6 +54,52 @@ TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsItsBackupBesideTheLogAndTheFile
     EXPECT_NE(log.find("[INFO] backup created: " + copies[0].string(), failed), std::string::npos) << log;
     EXPECT_EQ(fs::directory_iterator(locked)->path(), path);
     EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
+}
+
+// Editors backing up one file at the same moment never meet: each copy takes a name of
+// its own, and each holds the whole file.
+TEST_F(DataFileTest, BackupsMadeAtOnceBySeveralProcessesEachKeepTheirName) {
+    constexpr int EDITORS = 4;
+    constexpr int BACKUPS_EACH = 5;
+    std::vector<json::Value> entries;
+    for (int i = 0; i < 300; ++i) entries.push_back(entry_with_id(i));
+    const fs::path path = file("music_data.json");
+    document::write_json(path, json::Value(32), entries);
+    const std::string content = platform::read_file_bytes(path);
+    // The editors wait on a pipe that closing lets them all past at once, right after a
+    // second begins, so that most copies fall into one second.
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> editors;
+    for (int e = 0; e < EDITORS; ++e) {
+        const pid_t editor = ::fork();
+        ASSERT_GE(editor, 0);
+        if (editor == 0) {
+            ::close(start[1]);
+            char byte;
+            [[maybe_unused]] const ssize_t ignored = ::read(start[0], &byte, 1);
+            int made = 0;
+            for (int b = 0; b < BACKUPS_EACH; ++b) made += document::backup_json(path).has_value();
+            ::_exit(made == BACKUPS_EACH ? 0 : 1);
+        }
+        editors.push_back(editor);
+    }
+    ::close(start[0]);
+    const auto now = std::chrono::system_clock::now();
+    std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
+    ::close(start[1]);
+    for (const pid_t editor : editors) {
+        int status = 0;
+        ::waitpid(editor, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const std::vector<fs::path> backups = backups_in(folder_);
+    ASSERT_EQ(backups.size(), std::size_t{EDITORS * BACKUPS_EACH});
+    for (const fs::path& backup : backups) EXPECT_EQ(platform::read_file_bytes(backup), content) << backup;
+    EXPECT_GT(std::count_if(backups.begin(), backups.end(),
+                            [](const fs::path& b) { return b.stem().string().ends_with("_2"); }),
+              0);  // copies did meet in one second
 }
 
 TEST_F(DataFileTest, BackupCopiesBytesTimesAndPermissions) {

@@ -16,6 +16,9 @@
 #include <set>
 #include <thread>
 
+#include "child_process.h"
+#include "data_file_fixture.h"
+#include "document/backup_names.h"
 #include "document/data_file.h"
 #include "document/song_entry.h"
 #include "json/text.h"
@@ -26,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using data_file_test::backups_in;
 
 constexpr int KILLS = 25;
 constexpr int ENTRIES = 1500;  // 2.5 MB of text, written in three chunks
@@ -65,7 +69,8 @@ protected:
 
     // A save as the editor makes it: the backup first, then the document.
     void save(const std::vector<json::Value>& entries) const {
-        document::write_json(path_, json::Value(32), entries, document::backup_json(path_));
+        document::Backup backup(path_);
+        document::write_json(path_, json::Value(32), entries, &backup);
     }
 
     // With `aim_at_unfinished_file`, every other kill comes as soon as the file's size
@@ -118,16 +123,6 @@ protected:
             if (!error && size != old_text_.size() && size != new_text_.size()) return;
             std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
-    }
-
-    // The backups in `folder`, oldest first.
-    static std::vector<fs::path> backups_in(const fs::path& folder) {
-        std::vector<fs::path> backups;
-        for (const auto& item : fs::directory_iterator(folder)) {
-            if (item.path().filename().string().starts_with("music_data_backup_")) backups.push_back(item.path());
-        }
-        std::sort(backups.begin(), backups.end());
-        return backups;
     }
 
     const std::vector<json::Value> old_entries_ = entries_titled("古い曲");
@@ -192,6 +187,69 @@ TEST_P(KilledInPlaceSaveTest, FileIsOldOrNewOrUnreadableAndTheOverwrittenContent
         EXPECT_TRUE(new_text_.starts_with(text) || old_text_.starts_with(text)) << "new text joined to an old tail";
     }, only_backups_beside, true);
     RecordProperty("unreadable", unreadable);
+}
+
+// Two editors on one hard-linked file: the first is killed while it writes in place, and
+// the second saves at once, mostly in the same second. The second's backup of the
+// unfinished file takes a name of its own, so the first's backups stay whole, and the
+// newest of them holds the content the killed save wrote over.
+TEST_F(KilledSaveTest, SaveRightAfterAKilledSaveInPlaceKeepsTheWholeBackup) {
+    const std::vector<json::Value> other_entries = entries_titled("別の編集");
+    const std::string other_text = document::document_text(json::Value(32), other_entries);
+    const fs::path second_name = folder_ / "second_name.json";
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(second_name);
+        document::write_json(path_, json::Value(32), old_entries_);
+        fs::create_hard_link(path_, second_name);
+        for (const fs::path& backup : backups_in(folder_)) fs::remove(backup);
+        // Start right after a second begins, so that the saves mostly fall into it.
+        const auto now = std::chrono::system_clock::now();
+        std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
+        const pid_t first_editor = ::fork();
+        ASSERT_GE(first_editor, 0);
+        if (first_editor == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            try {
+                for (bool fresh = true;; fresh = !fresh) save(fresh ? new_entries_ : old_entries_);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        // Until a write is caught under way, however busy the machine is.
+        std::string left;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            wait_for_unfinished_file(deadline);
+            ::kill(first_editor, SIGSTOP);
+            left = platform::read_file_bytes(path_);
+            if (left != old_text_ && left != new_text_) break;
+            ::kill(first_editor, SIGCONT);
+        }
+        ::kill(first_editor, SIGKILL);
+        ::waitpid(first_editor, nullptr, 0);
+        ASSERT_TRUE(left != old_text_ && left != new_text_) << "no write was caught under way";
+
+        EXPECT_EQ(run_in_child([&] {
+                      save(other_entries);
+                      return std::string("saved");
+                  }),
+                  "saved");
+
+        EXPECT_EQ(platform::read_file_bytes(path_), other_text);
+        const std::vector<fs::path> backups = backups_in(folder_);
+        ASSERT_GE(backups.size(), 2u);
+        EXPECT_EQ(platform::read_file_bytes(backups.back()), left);  // the second editor's
+        for (std::size_t i = 0; i + 1 < backups.size(); ++i) EXPECT_TRUE(document::reads_as_json(backups[i]));
+        const std::string written_over = platform::read_file_bytes(backups[backups.size() - 2]);
+        EXPECT_TRUE(written_over == old_text_ || written_over == new_text_);
+        if (new_text_.starts_with(left) && !old_text_.starts_with(left)) {
+            EXPECT_EQ(written_over, old_text_);
+        }
+        if (old_text_.starts_with(left) && !new_text_.starts_with(left)) {
+            EXPECT_EQ(written_over, new_text_);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KilledInPlaceSaveTest,

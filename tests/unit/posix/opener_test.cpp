@@ -1,4 +1,5 @@
-// The opener is started with the file's path and not waited for; a failed start is reported.
+// The opener is started with the file's path and handed to the caller to watch; a failed
+// start is reported at once.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -40,7 +41,8 @@ bool appears(const std::filesystem::path& path) {
 }  // namespace
 
 // A stand-in opener, found first on this test's PATH, records its arguments and its
-// parent, then runs until the test releases it (or 20 seconds have passed).
+// parent, then runs until the test releases it (or 20 seconds have passed). The shell
+// characters in the path stay characters of the one argument.
 TEST(Opener, StartsTheOpenerWithThePathAndReturnsWhileItRuns) {
     char pattern[] = "/tmp/opener_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -61,11 +63,14 @@ TEST(Opener, StartsTheOpenerWithThePathAndReturnsWhileItRuns) {
     setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
 
     const std::filesystem::path log = dir / "app log $(touch pwned); 'x'.log";
-    EXPECT_EQ(platform::open_with_associated_app(log), std::nullopt);
+    const platform::OpenRequest request = platform::open_with_associated_app(log);
     setenv("PATH", old_path.c_str(), 1);
+    EXPECT_EQ(request.failure, std::nullopt);
+    ASSERT_NE(request.opener, nullptr);
 
     ASSERT_TRUE(appears(record));
     EXPECT_FALSE(std::filesystem::exists(finished)) << "returned only after the opener ended";
+    EXPECT_EQ(request.opener->ending(), std::nullopt);
     std::istringstream lines(read_text(record));
     std::string count, argument, parent;
     std::getline(lines, count);
@@ -73,14 +78,18 @@ TEST(Opener, StartsTheOpenerWithThePathAndReturnsWhileItRuns) {
     std::getline(lines, parent);
     EXPECT_EQ(count, "1");
     EXPECT_EQ(argument, log.string());
-    // The opener is not this process's child, and nothing is left here to reap.
-    EXPECT_NE(parent, std::to_string(getpid()));
-    errno = 0;
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    // Started directly: no shell stands between.
+    EXPECT_EQ(parent, std::to_string(getpid()));
 
     std::ofstream(release).put('\n');
     EXPECT_TRUE(appears(finished));
+    std::optional<platform::ProcessEnding> ending;
+    for (int i = 0; i < 200 && !ending; ++i) {
+        ending = request.opener->ending();
+        if (!ending) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(ending.has_value());
+    EXPECT_FALSE(ending->failed) << ending->account;
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
     std::filesystem::remove_all(dir);
 }
@@ -88,9 +97,10 @@ TEST(Opener, StartsTheOpenerWithThePathAndReturnsWhileItRuns) {
 TEST(Opener, MissingOpenerIsReportedAtOnce) {
     const std::string old_path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", "/nonexistent", 1);
-    EXPECT_EQ(platform::open_with_associated_app("/tmp/whatever.log"),
-              "cannot start " + std::string(OPENER) + ": No such file or directory");
+    const platform::OpenRequest request = platform::open_with_associated_app("/tmp/whatever.log");
     setenv("PATH", old_path.c_str(), 1);
+    EXPECT_EQ(request.failure, "cannot start " + std::string(OPENER) + ": No such file or directory");
+    EXPECT_EQ(request.opener, nullptr);
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);

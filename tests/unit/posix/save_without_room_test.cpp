@@ -2,24 +2,24 @@
 // somewhere the error names, or the data file is not touched at all. The disk is a small
 // tmpfs mounted for each case (mounting needs root, as CI runs).
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "data_file_fixture.h"
 #include "document/data_file.h"
 #include "json/text.h"
 #include "read_only_folder.h"
+#include "small_disk.h"
 
 namespace {
 
 using namespace data_file_test;
-
-constexpr std::size_t PAGE = 4096;
 
 std::vector<json::Value> entries(int count) {
     std::vector<json::Value> list;
@@ -27,31 +27,11 @@ std::vector<json::Value> entries(int count) {
     return list;
 }
 
-std::size_t pages_for(std::size_t bytes) { return (bytes + PAGE - 1) / PAGE; }
-
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& item : fs::directory_iterator(folder)) names.insert(item.path().filename().string());
     return names;
 }
-
-// A tmpfs of `pages` pages at `where`, gone with the object.
-class SmallDisk {
-public:
-    SmallDisk(fs::path where, std::size_t pages) : where_(std::move(where)) {
-        fs::create_directory(where_);
-        const std::string options = "size=" + std::to_string(pages * PAGE);
-        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path where_;
-    bool mounted_ = false;
-};
 
 // The old document, its new and larger version, and a save as the editor makes it:
 // backup_json, then write_json with that backup.
@@ -67,7 +47,8 @@ protected:
     // Saves the new document over `path`; gives the error's text, or "saved".
     std::string save(const fs::path& path) {
         try {
-            document::write_json(path, json::Value(32), new_entries_, document::backup_json(path));
+            document::Backup backup(path);
+            document::write_json(path, json::Value(32), new_entries_, &backup);
             return "saved";
         } catch (const std::exception& error) {
             return error.what();
@@ -115,10 +96,52 @@ TEST_F(SaveWithoutRoomTest, FullDiskLeavesTheOldContentWholeWhereTheErrorSays) {
             const std::vector<fs::path> copies = backups_in(c.outcome == c.CopyBesideTheLog ? folder_ : disk);
             ASSERT_EQ(copies.size(), 1u);
             EXPECT_EQ(platform::read_file_bytes(copies[0]), old_text_);
-            EXPECT_EQ(outcome, full + "\n" + document::unfinished_file_message(copies[0]));
+            EXPECT_EQ(outcome, full + "\n" + document::unfinished_file_message(copies[0], copies[0]));
             EXPECT_THROW(json::parse(platform::read_file_bytes(path)), json::ParseError);
             EXPECT_NE(log_text().find("[INFO] backup created: " + copies[0].string()), std::string::npos);
             if (c.outcome == c.CopyBesideTheLog) fs::remove(copies[0]);
+        }
+    }
+}
+
+// Two saves in place within one second that both fail for want of room: the second one's
+// copy of the unfinished file (beside the data file when room was made, else beside the
+// log) never replaces the first one's backup, and both errors name that backup, the
+// newest copy that reads.
+TEST_F(SaveWithoutRoomTest, SecondFailedSaveInPlaceNamesTheBackupThatReads) {
+    const std::size_t ballast_bytes = 3 * old_text_.size();  // more than the unfinished file, less than the new
+    ASSERT_LT(ballast_bytes, new_text_.size());
+    for (const bool room_for_the_second_copy : {true, false}) {
+        SCOPED_TRACE(room_for_the_second_copy ? "second copy beside the file" : "second copy beside the log");
+        const fs::path disk = file("disk");
+        const SmallDisk small(disk, 2 * pages_for(old_text_.size()) + pages_for(ballast_bytes) + 2);
+        ASSERT_TRUE(small.mounted());
+        const fs::path path = disk / "music_data.json";
+        document::write_json(path, json::Value(32), old_entries_);
+        fs::create_hard_link(path, disk / "second_name.json");
+        write_text("disk/ballast", std::string(ballast_bytes, ' '));
+        // Start right after a second begins, so that both saves fall into it.
+        const auto now = std::chrono::system_clock::now();
+        std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
+
+        const std::string first = save(path);
+        if (room_for_the_second_copy) fs::remove(disk / "ballast");
+        const std::string second = save(path);
+
+        const std::vector<fs::path> beside = backups_in(disk);
+        ASSERT_FALSE(beside.empty());
+        EXPECT_EQ(platform::read_file_bytes(beside[0]), old_text_);
+        const std::string full = "No space left on device: " + path.string();
+        EXPECT_EQ(first, full + "\n" + document::unfinished_file_message(beside[0], beside[0]));
+        const std::vector<fs::path> copies = room_for_the_second_copy ? beside : backups_in(folder_);
+        ASSERT_EQ(copies.size(), room_for_the_second_copy ? 2u : 1u);
+        const fs::path& unfinished_copy = copies.back();
+        EXPECT_FALSE(document::reads_as_json(unfinished_copy));
+        EXPECT_EQ(second, full + "\n" + document::unfinished_file_message(beside[0], unfinished_copy));
+        if (room_for_the_second_copy) {
+            EXPECT_EQ(unfinished_copy.filename(), fs::path(beside[0].stem().string() + "_2.json"));  // the same second
+        } else {
+            fs::remove(unfinished_copy);
         }
     }
 }

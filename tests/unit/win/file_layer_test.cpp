@@ -69,7 +69,8 @@ TEST_F(WindowsFileLayer, JapaneseNamesAreSavedReadAndCopied) {
     platform::save_file(path, "二回目 🎵");
     EXPECT_EQ(platform::read_file_bytes(path), "二回目 🎵");
     EXPECT_EQ(platform::read_file_bytes(path), "二回目 🎵");
-    platform::copy_file_keeping_times(path, file("控え.json"));
+    const auto copy_name = [](int) { return std::string("控え.json"); };
+    EXPECT_EQ(platform::FileCopy(path, folder_, copy_name).name(), file("控え.json"));
     EXPECT_EQ(platform::read_file_bytes(file("控え.json")), "二回目 🎵");
     EXPECT_EQ(names(), (std::vector<std::string>{"ミュージック・データ.json", "控え.json"}));
 }
@@ -219,7 +220,8 @@ TEST_F(WindowsFileLayer, BackupCopyKeepsTheTimesAndTheReadOnlyAttribute) {
     ASSERT_TRUE(SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY));
 
     const fs::path copy = file("music_data_backup_20010101_000000.json");
-    platform::copy_file_keeping_times(source, copy);
+    const auto copy_name = [](int) { return std::string("music_data_backup_20010101_000000.json"); };
+    ASSERT_EQ(platform::FileCopy(source, folder_, copy_name).name(), copy);
 
     WIN32_FILE_ATTRIBUTE_DATA info;
     ASSERT_TRUE(GetFileAttributesExW(copy.c_str(), GetFileExInfoStandard, &info));
@@ -227,6 +229,24 @@ TEST_F(WindowsFileLayer, BackupCopyKeepsTheTimesAndTheReadOnlyAttribute) {
     EXPECT_EQ(CompareFileTime(&info.ftLastAccessTime, &access), 0);
     EXPECT_NE(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(platform::read_file_bytes(copy), "content");
+}
+
+// A copy never replaces a file, not even a read-only one: a name that is taken moves it on
+// to the next, and nothing of it is left when every name is taken.
+TEST_F(WindowsFileLayer, CopyTakesTheFirstFreeName) {
+    const fs::path source = file("music_data.json");
+    platform::save_file(source, "new");
+    platform::save_file(file("taken_1.json"), "old");
+    ASSERT_TRUE(SetFileAttributesW(file("taken_1.json").c_str(), FILE_ATTRIBUTE_READONLY));
+    const auto numbered = [](int n) { return "taken_" + std::to_string(n) + ".json"; };
+    EXPECT_EQ(platform::FileCopy(source, folder_, numbered).name(), file("taken_2.json"));
+    EXPECT_EQ(platform::read_file_bytes(file("taken_1.json")), "old");
+    EXPECT_EQ(platform::read_file_bytes(file("taken_2.json")), "new");
+
+    const auto only_taken = [](int) { return std::string("taken_1.json"); };
+    const std::string message = error_of([&] { platform::FileCopy(source, folder_, only_taken).name(); });
+    EXPECT_TRUE(ends_with(message, ": " + platform::utf8_from_path(file("taken_1.json")))) << message;
+    EXPECT_EQ(names(), (std::vector<std::string>{"music_data.json", "taken_1.json", "taken_2.json"}));
 }
 
 }  // namespace

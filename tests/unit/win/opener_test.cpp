@@ -54,15 +54,18 @@ protected:
 // Notepad; a file that does not exist opens nowhere and gives the system's reason. One
 // test, so that no other test's Notepad comes or goes while the processes are counted.
 TEST_F(WindowsOpener, FileWithoutAnAssociatedProgramOpensInNotepadAndAMissingOneNowhere) {
-    const auto problem = platform::open_with_associated_app(folder_ / "app.log");
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_FALSE(problem->empty());
+    const platform::OpenRequest missing = platform::open_with_associated_app(folder_ / "app.log");
+    ASSERT_TRUE(missing.failure.has_value());
+    EXPECT_FALSE(missing.failure->empty());
+    EXPECT_EQ(missing.opener, nullptr);
     EXPECT_EQ(notepad_processes(), before_);
 
     std::filesystem::create_directories(folder_);
     const std::filesystem::path file = folder_ / "app.music-data-editor-test";
     platform::save_file(file, "2026-01-01 00:00:00 [INFO] App started\r\n");
-    EXPECT_EQ(platform::open_with_associated_app(file), std::nullopt);
+    const platform::OpenRequest shown = platform::open_with_associated_app(file);
+    EXPECT_EQ(shown.failure, std::nullopt);
+    EXPECT_EQ(shown.opener, nullptr);
     bool started = false;
     for (int i = 0; i < 100 && !started; ++i) {
         for (const DWORD id : notepad_processes()) started = started || !before_.count(id);

@@ -1,0 +1,127 @@
+// A data file that does not load, at start-up or through Open, offers its newest backup
+// that reads; the file itself is changed only by the save that follows, after a backup.
+#include <algorithm>
+
+#include "document_fixture.h"
+#include "platform/utf8_path.h"
+
+using namespace document_test;
+
+namespace {
+
+const std::string UNFINISHED = "{\n    \"data_ver\": 32,\n    \"data\": [\n        {\n            \"song_id\": 10";
+const std::string BACKUP_SONGS = data_file_text({full_song(2000, "控え一"), full_song(2001, "控え二")});
+const std::string UNFINISHED_ERROR =
+    "expected ',' or '}' after an object member at line 5, column 26 (character offset 71)";
+
+class BackupOfferTest : public DocumentTest {
+protected:
+    // A broken data file in "data", a whole backup beside it and a newer one of an
+    // unfinished file, which is passed over.
+    void make_broken_file_with_backups() {
+        data = write_file("data/music_data.json", UNFINISHED);
+        backup = write_file("data/music_data_backup_20240510_093000.json", BACKUP_SONGS);
+        write_file("data/music_data_backup_20240510_093000_2.json", UNFINISHED);
+    }
+    std::string question() const {
+        return "JSONの読み込みに失敗しました。\n" + UNFINISHED_ERROR + "\n\n最新のバックアップ " +
+               platform::display_path(backup) + "（2024-05-10 09:30:00）を開きますか？";
+    }
+    std::filesystem::path backup;
+};
+
+}  // namespace
+
+TEST_F(BackupOfferTest, YesOpensTheBackupAsTheFileNoLeavesEverythingAsBefore) {
+    for (const bool at_startup : {true, false}) {
+        for (const bool yes : {true, false}) {
+            SCOPED_TRACE(std::string(at_startup ? "start-up" : "Open") + (yes ? ", yes" : ", no"));
+            app.reset();
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
+            dialogs = FakeDialogs();
+            if (at_startup) {
+                make_broken_file_with_backups();
+                write_file("config.json", last_json_settings(data));
+                dialogs.yes_no_answers.push_back(yes);
+                start();
+            } else {
+                open_three_songs();
+                make_broken_file_with_backups();
+                dialogs.calls.clear();
+                dialogs.yes_no_answers.push_back(yes);
+                dialogs.open_answers.push_back(data.string());
+                app->cmd_open();
+            }
+            settle();
+            const auto asked = dialogs.of_kind("yesno");
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].title, "エラー");
+            EXPECT_EQ(asked[0].text, question());
+            EXPECT_TRUE(dialogs.of_kind("error").empty());
+            EXPECT_EQ(count_messages("[ERROR] open failed: " + UNFINISHED_ERROR), at_startup ? 0u : 1u);
+            EXPECT_EQ(read_file(data), UNFINISHED);
+            if (yes) {
+                EXPECT_EQ(app->json_path, data);
+                EXPECT_EQ(rows(), (std::vector<std::string>{"2000  控え一", "2001  控え二"}));
+                EXPECT_EQ(app->status_var.get(),
+                          "バックアップを開きました。保存すると " + platform::display_path(data) + " に書き戻します");
+                EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
+                // Not saved yet: closing asks.
+                dialogs.yes_no_cancel_answers.push_back(tk::Answer::cancel);
+                press_close_button();
+                EXPECT_EQ(questions(), 1u);
+            } else if (at_startup) {
+                EXPECT_FALSE(app->json_path);
+                EXPECT_TRUE(rows().empty());
+            } else {
+                EXPECT_EQ(app->json_path, dir / "music_data.json");
+                EXPECT_EQ(rows().size(), 3u);
+                EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(dir / "music_data.json"));
+            }
+        }
+    }
+}
+
+// The save after a yes writes over the broken file without asking, as the user saw it
+// fail, after backing it up like any other; a change another program makes after the
+// backup was opened is asked about.
+TEST_F(BackupOfferTest, TheSaveAfterwardsBacksUpTheBrokenFileAndAsksOnlyAboutLaterChanges) {
+    for (const bool changed_later : {false, true}) {
+        SCOPED_TRACE(changed_later ? "changed after the backup was opened" : "unchanged");
+        app.reset();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        dialogs = FakeDialogs();
+        make_broken_file_with_backups();
+        write_file("config.json", last_json_settings(data));
+        dialogs.yes_no_answers = {true, true};  // open the backup; overwrite when asked
+        start();
+        settle();
+        if (changed_later) write_file("data/music_data.json", UNFINISHED + " ");
+        const std::string before = read_file(data);
+        app->cmd_save();
+        EXPECT_EQ(dialogs.of_kind("yesno").size(), changed_later ? 2u : 1u);
+        EXPECT_EQ(app->status_var.get(), "保存しました");
+        EXPECT_NE(read_file(data).find("\"title\": \"控え一\""), std::string::npos);
+        const auto backups = backups_in(data.parent_path());
+        ASSERT_EQ(backups.size(), 3u);
+        const auto made = std::find_if(backups.begin(), backups.end(), [&](const std::filesystem::path& b) {
+            return !b.filename().string().starts_with("music_data_backup_20240510_093000");
+        });
+        ASSERT_NE(made, backups.end());
+        EXPECT_EQ(read_file(*made), before);
+        EXPECT_EQ(read_file(backup), BACKUP_SONGS);
+    }
+}
+
+TEST_F(BackupOfferTest, WithoutABackupThatReadsTheErrorIsShownAsBefore) {
+    data = write_file("data/music_data.json", UNFINISHED);
+    write_file("data/music_data_backup_20240510_093000.json", UNFINISHED);
+    write_file("config.json", last_json_settings(data));
+    start();
+    EXPECT_TRUE(dialogs.of_kind("yesno").empty());
+    const auto errors = dialogs.of_kind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text, "JSONの読み込みに失敗しました。\n" + UNFINISHED_ERROR);
+}
