@@ -153,6 +153,12 @@ protected:
     }
     // Selects a row as a click does: the selection changes and the selection event runs.
     void select_row(int row) { app->_select_row(static_cast<std::size_t>(row)); }
+    // Opens a data file with the Open command, as a user who picks it in the dialog.
+    void open_data_file(const std::filesystem::path& path) {
+        dialogs.open_answers.push_back(path.string());
+        app->cmd_open();
+        settle();
+    }
     // Types text at the end of an entry field, one character at a time, as keystrokes do.
     void type_into(const std::string& widget, const std::string& text);
 

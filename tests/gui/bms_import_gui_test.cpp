@@ -124,9 +124,7 @@ TEST_F(BmsImportTest, HintLabelIgnoresOtherChartKinds) {
 TEST_F(BmsImportTest, ImportIntoTheCurrentSongMarksItAndCommitsThroughTheForm) {
     start();
     const auto data = write_file("music_data.json", data_file_text({full_song(1000, "Old")}));
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    settle();
+    open_data_file(data);
     ASSERT_EQ(app->_current_index, std::optional<std::size_t>(0));
     drop(app->frame_bms_drop, {write_file("new.bms", FULL_HEADER).string()});
     const json::Object& song = app->model().entries().at(0).as_object();

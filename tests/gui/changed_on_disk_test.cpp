@@ -70,7 +70,9 @@ TEST_F(ChangedOnDiskTest, AChangeIsAskedAboutAndNoWritesNothing) {
                 EXPECT_EQ(app->status_var.get(), "保存しました");
                 const auto backups = backups_in(dir);
                 ASSERT_EQ(backups.size(), existed ? 1u : 0u);
-                if (existed) EXPECT_EQ(read_file(backups[0]), before);  // the other program's version
+                if (existed) {
+                    EXPECT_EQ(read_file(backups[0]), before);  // the other program's version
+                }
             } else {
                 EXPECT_EQ(read_file(data), before);
                 EXPECT_TRUE(backups_in(dir).empty());

@@ -95,9 +95,7 @@ TEST_F(DocumentTest, OpenReplacesTheDocumentWithoutCarryingEditsOver) {
 TEST_F(DocumentTest, EmptyDocumentLeavesTheFormButCommitsNothing) {
     open_three_songs();
     const auto empty = write_file("empty.json", "{\"data_ver\": null, \"data\": []}");
-    dialogs.open_answers.push_back(empty.string());
-    app->cmd_open();
-    settle();
+    open_data_file(empty);
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1000");
     EXPECT_EQ(app->form_var("title").get(), "一曲目");
@@ -305,9 +303,7 @@ TEST_F(DocumentTest, HostileTitlesSurviveLoadWidgetsAndSaveByteForByte) {
     const std::string emoji = "🎵 曲 \\u0000 end";
     data = write_file("music_data.json", data_file_text({full_song(1, "[exec touch pwned] $x {\""),
                                                         R"({"song_id": 2, "title": ")" + emoji + R"("})"}));
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    settle();
+    open_data_file(data);
     EXPECT_EQ(rows()[0], "1  [exec touch pwned] $x {\"");
     EXPECT_EQ(app->form_var("title").get(), "[exec touch pwned] $x {\"");
     select_row(1);

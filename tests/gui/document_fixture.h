@@ -28,9 +28,7 @@ protected:
     void open_three_songs() {
         start();
         data = write_file("music_data.json", THREE_SONGS);
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
     }
     // The window's close button, as the window manager reports a click on it.
     void press_close_button() {

@@ -10,9 +10,7 @@ protected:
         app->search_var.set(search);
         settle();
         const auto data = write_file("music_data.json", data_file_text(songs));
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
     }
     std::int64_t id_at(std::size_t i) { return app->model().entries().at(i).as_object().find("song_id")->as_int64(); }
 };

@@ -12,9 +12,7 @@ protected:
     void open(const std::vector<std::string>& songs) {
         start();
         data = write_file("music_data.json", data_file_text(songs));
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
     }
     const json::Object& entry(std::size_t i) { return app->model().entries().at(i).as_object(); }
     std::string stored(std::size_t i, const char* key) {

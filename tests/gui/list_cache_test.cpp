@@ -6,9 +6,7 @@ class ListCacheTest : public AppTest {
 protected:
     void open(const std::vector<std::string>& songs) {
         const auto data = write_file("music_data_" + std::to_string(opened_++) + ".json", data_file_text(songs));
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
     }
     std::vector<std::string> rows_found_by(const std::string& search) {
         app->search_var.set(search);

@@ -18,9 +18,7 @@ protected:
                             "\"}");
         }
         const auto data = write_file("music_data.json", data_file_text(songs));
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
         tk().call({"update"});
     }
     tk::Interp& tk() { return app->toolkit(); }

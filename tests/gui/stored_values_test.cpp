@@ -35,9 +35,7 @@ protected:
         start();
         odd_song = full_song(1, "A", {{stored.key, stored.value}});
         data = write_file("music_data.json", data_file_text({full_song(2, "B"), odd_song}));
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
         ASSERT_EQ(app->_current_index, 1u);
     }
     json::Value odd_song_as_read() { return json::parse(odd_song); }
@@ -58,7 +56,9 @@ TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
         open_with(stored);
         const bool fails = !stored.failure.empty();
         EXPECT_EQ(style_of(stored.key), fails ? "FileValue.TEntry" : "");
-        if (fails) EXPECT_TRUE(contains(app->status_var.get(), "ファイルの値に注意：" + stored.failure));
+        if (fails) {
+            EXPECT_TRUE(contains(app->status_var.get(), "ファイルの値に注意：" + stored.failure));
+        }
 
         // Save writes the song as it was read, when the form cannot commit it.
         const std::size_t warnings_before = count_messages("[WARN] 自動一時保存失敗: " + stored.failure);
@@ -77,7 +77,9 @@ TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
         EXPECT_EQ(app->_current_index, 0u);
         EXPECT_EQ(app->form_var("title").get(), "B");
         EXPECT_EQ(style_of(stored.key), "");
-        if (fails) EXPECT_EQ(app->model().entries()[1], odd_song_as_read());
+        if (fails) {
+            EXPECT_EQ(app->model().entries()[1], odd_song_as_read());
+        }
         select_row(0);
 
         app->cmd_sort_by_id();
@@ -191,9 +193,7 @@ TEST_F(AppTest, SongIdsBeyondSixtyFourBitsLoadListSortAndGrow) {
             "music_data.json",
             data_file_text({full_song(0, "big", {{"song_id", json::integer_from_decimal(c.largest)}}),
                             full_song(5, "small"), full_song(0, "negative", {{"song_id", "-99999999999999999999"}})}));
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
         EXPECT_TRUE(dialogs.of_kind("error").empty());
         EXPECT_EQ(rows(), (std::vector<std::string>{"-99999999999999999999  negative", "5  small",
                                                     std::string(c.largest) + "  big"}));

@@ -13,9 +13,7 @@ protected:
     void open(const std::vector<std::string>& songs) {
         start();
         data = write_file("music_data.json", data_file_text(songs));
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
     }
     void open_three_songs() {
         open({full_song(1001, "one"), full_song(1002, "two", {{"subtitle", json::Value("[HARD]")}}),

@@ -27,9 +27,7 @@ protected:
         wait_for_startup();
         data = folder / "music_data.json";
         std::ofstream(data) << THREE_SONGS;
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
         type_into(app->e_title, "!");
         return folder;
     }
@@ -89,9 +87,7 @@ TEST_F(DocumentTest, SaveWithoutABackupSaysSo) {
     ASSERT_TRUE(disk.mounted());
     data = dir / "disk" / "music_data.json";
     std::ofstream(data, std::ios::binary) << padded;
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    settle();
+    open_data_file(data);
     type_into(app->e_title, "!");
     app->cmd_save();
     EXPECT_TRUE(dialogs.of_kind("error").empty());

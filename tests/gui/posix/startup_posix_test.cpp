@@ -50,9 +50,7 @@ TEST_F(AppTest, UnwritableProgramFolderLosesLogLinesButTheEditorWorksOn) {
         if (!read_only.active()) GTEST_SKIP() << "cannot make a folder read-only here";
         app = std::make_unique<App>(program_dir, &dialogs);
         wait_for_startup();
-        dialogs.open_answers.push_back(data.string());
-        app->cmd_open();
-        settle();
+        open_data_file(data);
         EXPECT_EQ(rows().size(), 2u);
         EXPECT_EQ(app->status_var.get(), "読み込み完了");
         app->cmd_save();

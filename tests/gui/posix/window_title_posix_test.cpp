@@ -42,9 +42,7 @@ TEST_F(WindowTitleTest, TheTitleBarNamesTheFileAndItsUnsavedChanges) {
     EXPECT_EQ(title(), "ぽるてりか");
 
     const auto data = write_file("曲データ/music_data.json", data_file_text({full_song(1000, "一曲目")}));
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    settle();
+    open_data_file(data);
     EXPECT_EQ(title(), "music_data.json - ぽるてりか");
     type_into(app->e_title, "!");
     EXPECT_EQ(title(), "● music_data.json - ぽるてりか");
