@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/copy_names.h"
 #include "platform/file_error.h"
 #include "platform/posix/new_file.h"
 #include "platform/posix/regular_file.h"
-#include "platform/utf8_path.h"
 
 namespace platform {
 namespace {
@@ -61,15 +61,14 @@ int copy_bytes(int from, int to, bool& reading) {
 }  // namespace
 
 struct FileCopy::State {
+    explicit State(CopyNames names) : names(std::move(names)) {}
     // Also when the constructor fails: a copy without a name goes with its descriptor.
     ~State() {
         if (copy.fd >= 0) ::close(copy.fd);
         if (!copy.temporary_path.empty()) ::unlink(copy.temporary_path.c_str());
     }
 
-    std::filesystem::path folder;  // as given: empty for the current folder
-    std::function<std::string(int attempt)> name_for;
-    std::filesystem::path first_path;
+    CopyNames names;
     NewFile copy;
 };
 
@@ -82,30 +81,27 @@ std::filesystem::path system_folder(const std::filesystem::path& folder) { retur
 
 FileCopy::FileCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
                    std::function<std::string(int attempt)> name_for)
-    : state_(std::make_unique<State>()) {
+    : state_(std::make_unique<State>(CopyNames(folder, std::move(name_for)))) {
     State& s = *state_;
-    s.folder = folder;
-    s.name_for = std::move(name_for);
-    const std::string first_name = s.name_for(1);
-    s.first_path = folder / path_from_utf8(first_name);
+    const std::filesystem::path& first_path = s.names.first_path();
     const int from = open_regular_file(source, O_RDONLY);
     struct stat info;  // taken before reading, which may itself update the access time
     int error = ::fstat(from, &info) == 0 ? 0 : errno;
     bool reading = true;
     if (error == 0) {
-        error = create_new_file(system_folder(folder), temporary_name_start(first_name), s.copy);
+        error = create_new_file(system_folder(folder), temporary_name_start(s.names.first_name()), s.copy);
         reading = false;
     }
     if (error == 0) error = copy_bytes(from, s.copy.fd, reading);
     ::close(from);
-    if (error != 0) throw_file_error(error, reading ? source : s.first_path);
+    if (error != 0) throw_file_error(error, reading ? source : first_path);
 #ifdef __APPLE__
     const struct timespec times[2] = {info.st_atimespec, info.st_mtimespec};
 #else
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
 #endif
     if (::fchmod(s.copy.fd, info.st_mode & 07777) != 0 || ::futimens(s.copy.fd, times) != 0) {
-        throw_file_error(errno, s.first_path);
+        throw_file_error(errno, first_path);
     }
 #if defined(__linux__)
     ::sync_file_range(s.copy.fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint; failure is harmless
@@ -116,13 +112,13 @@ FileCopy::~FileCopy() = default;
 
 std::filesystem::path FileCopy::name() {
     State& s = *state_;
-    if (::fsync(s.copy.fd) != 0) throw_file_error(errno, s.first_path);
+    if (::fsync(s.copy.fd) != 0) throw_file_error(errno, s.names.first_path());
     std::filesystem::path candidate;
     for (int attempt = 1; attempt <= COPY_NAME_ATTEMPTS; ++attempt) {
-        candidate = attempt == 1 ? s.first_path : s.folder / path_from_utf8(s.name_for(attempt));
+        candidate = s.names.path(attempt);
         const int error = link_new_file(s.copy, candidate);
         if (error == 0) {
-            sync_folder(system_folder(s.folder));
+            sync_folder(system_folder(s.names.folder()));
             return candidate;
         }
         if (error != EEXIST) throw_file_error(error, candidate);

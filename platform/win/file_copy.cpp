@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/copy_names.h"
 #include "platform/file_error.h"
 #include "platform/file_read.h"
 #include "platform/temporary_name.h"
-#include "platform/utf8_path.h"
-#include "platform/win/windows_error.h"
+#include "platform/win/new_file.h"
 
 namespace platform {
 namespace {
@@ -23,46 +23,25 @@ constexpr std::size_t BUFFER_BYTES = 1 << 20;
 }  // namespace
 
 struct FileCopy::State {
+    explicit State(CopyNames names) : names(std::move(names)) {}
     // Also when the constructor fails: a copy that was not moved to its name goes.
     ~State() {
         file.close();
         if (!moved && !temporary_path.empty()) DeleteFileW(temporary_path.c_str());
     }
 
-    std::filesystem::path folder;
-    std::function<std::string(int attempt)> name_for;
-    std::filesystem::path first_path;
+    CopyNames names;
     bool read_only = false;
     win::Handle file;
     std::filesystem::path temporary_path;
     bool moved = false;
-
-    void create_temporary(const std::string& first_name) {
-        const std::string start = temporary_name_start(first_name);
-        DWORD error = ERROR_FILE_EXISTS;
-        for (int i = 0; i < TEMPORARY_NAME_ATTEMPTS; ++i) {
-            const std::filesystem::path candidate = folder / path_from_utf8(random_temporary_name(start));
-            file = win::Handle(
-                CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (file.valid()) {
-                temporary_path = candidate;
-                return;
-            }
-            error = GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-        }
-        throw_file_error(static_cast<int>(error), first_path);
-    }
 };
 
 FileCopy::FileCopy(const std::filesystem::path& source, const std::filesystem::path& folder,
                    std::function<std::string(int attempt)> name_for)
-    : state_(std::make_unique<State>()) {
+    : state_(std::make_unique<State>(CopyNames(folder, std::move(name_for)))) {
     State& s = *state_;
-    s.folder = folder;
-    s.name_for = std::move(name_for);
-    const std::string first_name = s.name_for(1);
-    s.first_path = folder / path_from_utf8(first_name);
+    const std::filesystem::path& first_path = s.names.first_path();
     // Taken before reading, which may itself update the access time.
     WIN32_FILE_ATTRIBUTE_DATA info;
     if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &info)) {
@@ -70,16 +49,18 @@ FileCopy::FileCopy(const std::filesystem::path& source, const std::filesystem::p
     }
     s.read_only = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     InputFile input(source);
-    s.create_temporary(first_name);
+    const DWORD error =
+        win::create_new_file(s.names.folder(), temporary_name_start(s.names.first_name()), s.file, s.temporary_path);
+    if (error != ERROR_SUCCESS) throw_file_error(static_cast<int>(error), first_path);
     std::vector<char> buffer(BUFFER_BYTES);
     while (const std::size_t n = input.read_some(buffer.data(), buffer.size())) {
         DWORD written = 0;
         if (!WriteFile(s.file.get(), buffer.data(), static_cast<DWORD>(n), &written, nullptr) || written != n) {
-            throw_file_error(static_cast<int>(GetLastError()), s.first_path);
+            throw_file_error(static_cast<int>(GetLastError()), first_path);
         }
     }
     if (!SetFileTime(s.file.get(), nullptr, &info.ftLastAccessTime, &info.ftLastWriteTime)) {
-        throw_file_error(static_cast<int>(GetLastError()), s.first_path);
+        throw_file_error(static_cast<int>(GetLastError()), first_path);
     }
 }
 
@@ -88,11 +69,11 @@ FileCopy::~FileCopy() = default;
 std::filesystem::path FileCopy::name() {
     State& s = *state_;
     if (!FlushFileBuffers(s.file.get()) || !s.file.close()) {
-        throw_file_error(static_cast<int>(GetLastError()), s.first_path);
+        throw_file_error(static_cast<int>(GetLastError()), s.names.first_path());
     }
     std::filesystem::path candidate;
     for (int attempt = 1; attempt <= COPY_NAME_ATTEMPTS; ++attempt) {
-        candidate = attempt == 1 ? s.first_path : s.folder / path_from_utf8(s.name_for(attempt));
+        candidate = s.names.path(attempt);
         s.moved = MoveFileExW(s.temporary_path.c_str(), candidate.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
         if (s.moved) break;
         const DWORD error = GetLastError();

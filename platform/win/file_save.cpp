@@ -21,6 +21,7 @@
 #include "platform/file_error.h"
 #include "platform/temporary_name.h"
 #include "platform/utf8_path.h"
+#include "platform/win/new_file.h"
 #include "platform/win/regular_file.h"
 
 namespace platform {
@@ -83,22 +84,6 @@ void remove_leftovers(const std::filesystem::path& folder, const std::string& st
 struct FileSaver::State {
     [[noreturn]] void fail(DWORD error) const { throw_file_error(static_cast<int>(error), target); }
 
-    // The new file of a replace. Returns ERROR_SUCCESS or the error.
-    DWORD create_new_file() {
-        for (int i = 0; i < TEMPORARY_NAME_ATTEMPTS; ++i) {
-            const std::filesystem::path candidate = folder / path_from_utf8(random_temporary_name(name_start));
-            file = win::Handle(CreateFileW(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (file.valid()) {
-                temporary_path = candidate;
-                return ERROR_SUCCESS;
-            }
-            const DWORD error = GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
-        }
-        return ERROR_FILE_EXISTS;
-    }
-
     // Gives the new file the target's attributes (all but read-only, which would have
     // refused the save) and creation time; the other times stay as the write left them.
     void take_target_attributes() {
@@ -156,7 +141,7 @@ FileSaver::FileSaver(const std::filesystem::path& path) : state_(std::make_uniqu
 
     remove_leftovers(s.folder, s.name_start);
     if (!s.in_place) {
-        const DWORD error = s.create_new_file();
+        const DWORD error = win::create_new_file(s.folder, s.name_start, s.file, s.temporary_path);
         if (error == ERROR_SUCCESS) return;
         if (!s.target_exists || !folder_refuses_new_files(error)) s.fail(error);
         s.in_place = true;
