@@ -26,7 +26,7 @@ Backup::Backup(const std::filesystem::path& path) {
     try {
         copy_ = std::make_unique<platform::FileCopy>(path, path.parent_path(), names_of_this_second());
     } catch (const std::exception& error) {
-        failure_ = error.what();
+        failure_ = support::error_text(error);
     }
 }
 
@@ -39,7 +39,7 @@ const std::optional<std::filesystem::path>& Backup::finish() {
         try {
             path_ = copy_->name();
         } catch (const std::exception& error) {
-            failure_ = error.what();
+            failure_ = support::error_text(error);
         }
         copy_.reset();
     }

@@ -27,8 +27,9 @@ enum class FileSince { unchanged, changed, missing };
 // Compares the file at `path` with `fingerprint`: missing when no file is there;
 // unchanged when its identity is the same and can tell (the file had not changed within
 // TIME_STAMP_STEP_SECONDS before the fingerprint was taken, which a fingerprint taken
-// right after the editor's own write never is); changed when its size differs. Otherwise the content decides: the file is read and its hash compared, so that
-// a rewrite that kept every time is seen, and one that wrote the same bytes again (a sync
+// right after the editor's own write never is); changed when its size differs.
+// Otherwise the content decides: the file is read and its hash compared, so that a
+// rewrite that kept every time is seen, and one that wrote the same bytes again (a sync
 // tool, an editor saving unchanged text) is not taken for a change. A file that cannot be
 // read then counts as changed.
 FileSince compare_with_file(const FileFingerprint& fingerprint, const std::filesystem::path& path);

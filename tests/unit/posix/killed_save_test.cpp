@@ -182,8 +182,12 @@ TEST_P(KilledInPlaceSaveTest, FileIsOldOrNewOrUnreadableAndTheOverwrittenContent
         EXPECT_TRUE(newest == old_text_ || newest == new_text_) << "a torn backup " << backups.back();
         // The save that was killed wrote one text over the other; the newest backup holds
         // the one written over. A start that both texts share does not tell which.
-        if (new_text_.starts_with(text) && !old_text_.starts_with(text)) EXPECT_EQ(newest, old_text_);
-        if (old_text_.starts_with(text) && !new_text_.starts_with(text)) EXPECT_EQ(newest, new_text_);
+        if (new_text_.starts_with(text) && !old_text_.starts_with(text)) {
+            EXPECT_EQ(newest, old_text_);
+        }
+        if (old_text_.starts_with(text) && !new_text_.starts_with(text)) {
+            EXPECT_EQ(newest, new_text_);
+        }
         EXPECT_TRUE(new_text_.starts_with(text) || old_text_.starts_with(text)) << "new text joined to an old tail";
     }, only_backups_beside, true);
     RecordProperty("unreadable", unreadable);
