@@ -7,6 +7,7 @@
 #include "chart/chart_encoding.h"
 #include "platform/file_read.h"
 #include "support/activity_log.h"
+#include "support/error_text.h"
 #include "support/unicode_text.h"
 
 namespace chart {
@@ -96,7 +97,7 @@ void read_header_line(std::string_view decoded, BmsHeader& header) {
     }
 }
 
-void log_failure(const std::exception& e) { support::log(std::string("[WARN] BMS parse failed: ") + e.what()); }
+void log_failure(const std::exception& e) { support::log("[WARN] BMS parse failed: " + support::error_text(e)); }
 
 // The header lines as raw bytes. A file that cannot be opened or read is logged and
 // gives the lines read before the failure.

@@ -1,3 +1,4 @@
+// Telling a chart's encoding from its header lines, and decoding a line with it.
 #include "chart/chart_encoding.h"
 
 #include <algorithm>

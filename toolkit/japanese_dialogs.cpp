@@ -1,3 +1,4 @@
+// Tk's own dialog texts filed in Japanese, and the message box's room for a Japanese line.
 #include "toolkit/japanese_dialogs.h"
 
 #include <string>
