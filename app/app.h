@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/tooltip.h"
+#include "app/window_view.h"
 #include "chart/bms_header.h"
 #include "document/data_file.h"
 #include "document/prepared_document.h"
@@ -67,6 +68,8 @@ public:
     // Closes the window, after asking about unsaved changes (menu "終了", close button).
     void cmd_exit();
     tk::Interp& toolkit() { return tk_; }
+    // What the window shows, as its user reads it.
+    WindowView view() { return WindowView(*this); }
 
     // ---- document commands ----
     void cmd_open();

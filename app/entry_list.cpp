@@ -83,7 +83,7 @@ void App::refresh_list(bool preserve_selection) {
     for (std::size_t index : filtered_indices) {
         try {
             const document::SongId& song_id = list_cache_.song_id(entries, index);
-            if (model_._dirty_flags().contains(song_id) || song_id == _mark_ahead) {
+            if (model_.marks().contains(song_id) || song_id == _mark_ahead) {
                 rows_text.emplace_back(list_cache_.row_text(entries, index) + std::string(editing::UNSAVED_MARK));
                 continue;
             }

@@ -1,7 +1,9 @@
 #pragma once
 // What a change did to the document's entries, so that whatever shows them can follow
 // without looking at every entry again.
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,22 +12,31 @@ namespace editing {
 struct DocumentChange {
     enum class Kind {
         entry_edited,       // the entry at `index` has other members or values
-        entry_inserted,     // a new entry stands at `index`; those from there on moved one down
-        entry_removed,      // the entry at `index` is gone; those after it moved one up
+        entry_inserted,     // `count` new entries stand from `index` on; those that stood there moved down
+        entry_removed,      // the `count` entries from `index` on are gone; those after them moved up
         entries_reordered,  // position i holds the entry that stood at `before[i]`
         entries_replaced,   // a whole new document
     };
     Kind kind = Kind::entries_replaced;
     std::size_t index = 0;
+    std::size_t count = 1;
     std::vector<std::size_t> before;
 
-    static DocumentChange edited(std::size_t index) { return {Kind::entry_edited, index, {}}; }
-    static DocumentChange inserted(std::size_t index) { return {Kind::entry_inserted, index, {}}; }
-    static DocumentChange removed(std::size_t index) { return {Kind::entry_removed, index, {}}; }
-    static DocumentChange reordered(std::vector<std::size_t> before) {
-        return {Kind::entries_reordered, 0, std::move(before)};
+    static DocumentChange edited(std::size_t index) { return {Kind::entry_edited, index, 1, {}}; }
+    static DocumentChange inserted(std::size_t index, std::size_t count = 1) {
+        return {Kind::entry_inserted, index, count, {}};
     }
-    static DocumentChange replaced() { return {Kind::entries_replaced, 0, {}}; }
+    static DocumentChange removed(std::size_t index, std::size_t count = 1) {
+        return {Kind::entry_removed, index, count, {}};
+    }
+    static DocumentChange reordered(std::vector<std::size_t> before) {
+        return {Kind::entries_reordered, 0, 0, std::move(before)};
+    }
+    static DocumentChange replaced() { return {Kind::entries_replaced, 0, 0, {}}; }
+
+    // Where the entry that stood at `index` before the change stands after it; none when
+    // the change removed it or replaced the document.
+    std::optional<std::size_t> new_index_of(std::size_t index) const;
 };
 
 // Keeps `items`, one for each entry, in step with a change of the entries: each item
@@ -39,10 +50,10 @@ void follow_change(std::vector<T>& items, const DocumentChange& change, const T&
             if (change.index < items.size()) items[change.index] = unknown;
             break;
         case DocumentChange::Kind::entry_inserted:
-            if (change.index <= items.size()) items.insert(at(change.index), unknown);
+            if (change.index <= items.size()) items.insert(at(change.index), change.count, unknown);
             break;
         case DocumentChange::Kind::entry_removed:
-            if (change.index < items.size()) items.erase(at(change.index));
+            if (change.index < items.size()) items.erase(at(change.index), at(std::min(change.index + change.count, items.size())));
             break;
         case DocumentChange::Kind::entries_reordered: {
             if (items.size() != change.before.size()) {

@@ -72,6 +72,7 @@ void EditModel::load(json::Value data_ver, std::vector<json::Value> entries) {
     history_bytes_ = 0;
     open_run_.reset();
     update_marks();
+    tell(ModelEvent::Kind::loaded, DocumentChange::replaced());
 }
 
 void EditModel::mark_saved() {
@@ -80,11 +81,13 @@ void EditModel::mark_saved() {
     saved_state_reachable_ = true;
     lost_marks_.clear();
     update_marks();
+    tell(ModelEvent::Kind::saved, std::nullopt);
 }
 
 void EditModel::mark_unsaved() {
     saved_state_reachable_ = false;
     update_marks();
+    tell(ModelEvent::Kind::marked_unsaved, std::nullopt);
 }
 
 std::optional<CommitOutcome> EditModel::commit(std::size_t index, const json::Object& merged,
@@ -94,41 +97,13 @@ std::optional<CommitOutcome> EditModel::commit(std::size_t index, const json::Ob
     std::vector<MemberChange> members = member_changes(stored.as_object(), merged);
     if (members.empty()) return std::nullopt;
 
-    CommitOutcome outcome{DocumentChange::edited(index), {}};
+    CommitOutcome outcome{DocumentChange::edited(index), {}, {}};
     for (const MemberChange& member : members) {
         outcome.keys_changed.push_back(member.key);
-        if (document::is_known_key(member.key) && !is_form_key(member.key))
+        if (member.after && document::is_known_key(member.key) && !is_form_key(member.key))
             outcome.fixed_keys_replaced.push_back(member.key);
     }
-
-    if (continues_run(index, kind)) {
-        EditStep& step = steps_.back();
-        EntryEdit& edit = std::get<EntryEdit>(step.change);
-        for (MemberChange& member : members) {
-            const auto same_key = [&](const MemberChange& m) { return m.key == member.key; };
-            const auto earlier = std::find_if(edit.members.begin(), edit.members.end(), same_key);
-            if (earlier != edit.members.end())
-                earlier->after = member.after;
-            else
-                edit.members.push_back(member);
-        }
-        json::Object& entry = stored.as_object();
-        for (const MemberChange& member : members) entry.set(member.key, member.after);
-        // A run that has come back to where it started, such as a letter typed and erased
-        // again, is no step.
-        std::erase_if(edit.members, [](const MemberChange& m) { return m.before && json::identical(*m.before, m.after); });
-        history_bytes_ -= step.bytes;
-        if (edit.members.empty()) {
-            steps_.pop_back();
-            --position_;
-        } else {
-            add_mark(step.marks, row_song_id(stored));
-            step.bytes = approximate_bytes(step);
-            history_bytes_ += step.bytes;
-        }
-        update_marks();
-        return outcome;
-    }
+    if (continues_run(index, kind)) return grow_run(index, std::move(members), std::move(outcome));
 
     EditStep step;
     step.label = kind.label.empty() ? commit_label(members, stored) : kind.label;
@@ -136,15 +111,58 @@ std::optional<CommitOutcome> EditModel::commit(std::size_t index, const json::Ob
     step.change = EntryEdit{index, std::move(members)};
     apply_step(step, entries_);
     add_mark(step.marks, row_song_id(stored));
+    const std::uint64_t serial = next_serial_;
     push(std::move(step));
-    if (!kind.run.empty()) open_run_ = kind.run;
+    if (!kind.run.empty()) open_run_ = OpenRun{kind.run, serial};
+    tell(ModelEvent::Kind::step_added, outcome.change);
+    return outcome;
+}
+
+std::optional<CommitOutcome> EditModel::grow_run(std::size_t index, std::vector<MemberChange> members,
+                                                 CommitOutcome outcome) {
+    EditStep& step = steps_.back();
+    EntryEdit& edit = std::get<EntryEdit>(step.change);
+    for (MemberChange& member : members) {
+        const auto same_key = [&](const MemberChange& m) { return m.key == member.key; };
+        const auto earlier = std::find_if(edit.members.begin(), edit.members.end(), same_key);
+        if (earlier != edit.members.end())
+            earlier->after = member.after;
+        else
+            edit.members.push_back(member);
+    }
+    EntryEdit latest{index, std::move(members)};
+    EditStep applied{std::move(latest), {}, {}, 0, 0};
+    apply_step(applied, entries_);
+    std::erase_if(edit.members, changes_nothing);
+    history_bytes_ -= step.bytes;
+    if (edit.members.empty()) {
+        // The run has come back to where it started, such as a letter typed and erased
+        // again: no step, and the run is over.
+        steps_.pop_back();
+        --position_;
+        open_run_.reset();
+        update_marks();
+        tell(ModelEvent::Kind::step_dropped, outcome.change);
+        return outcome;
+    }
+    add_mark(step.marks, row_song_id(entries_[index]));
+    step.bytes = approximate_bytes(step);
+    history_bytes_ += step.bytes;
+    drop_oldest_steps();
+    update_marks();
+    tell(ModelEvent::Kind::step_grown, outcome.change);
     return outcome;
 }
 
 void EditModel::end_run() { open_run_.reset(); }
 
+bool EditModel::run_is_open(const std::string& run) const {
+    return open_run_ && open_run_->run == run && position_ == steps_.size() && position_ > 0 &&
+           steps_.back().serial == open_run_->step;
+}
+
 bool EditModel::continues_run(std::size_t index, const CommitKind& kind) const {
-    if (kind.run.empty() || open_run_ != kind.run || position_ == 0 || position_ != steps_.size()) return false;
+    if (kind.run.empty() || !run_is_open(kind.run)) return false;
     const EntryEdit* edit = std::get_if<EntryEdit>(&steps_.back().change);
     return edit != nullptr && edit->index == index;
 }
@@ -152,12 +170,20 @@ bool EditModel::continues_run(std::size_t index, const CommitKind& kind) const {
 DocumentChange EditModel::add_new_entry(const document::SongId& id) {
     json::Object entry = document::default_entry();
     entry.set("song_id", id.to_json());
+    std::vector<json::Value> entries;
+    entries.emplace_back(std::move(entry));
+    return *add_entries(std::move(entries), "曲の追加 (song_id " + id.text() + ")");
+}
+
+std::optional<DocumentChange> EditModel::add_entries(std::vector<json::Value> entries, std::string label) {
+    if (entries.empty()) return std::nullopt;
     EditStep step;
-    step.label = "曲の追加 (song_id " + id.text() + ")";
-    step.marks.insert(id);
-    step.change = EntryInsertion{entries_.size(), json::Value(std::move(entry))};
+    step.label = std::move(label);
+    for (const json::Value& entry : entries) add_mark(step.marks, row_song_id(entry));
+    step.change = EntryInsertion{entries_.size(), entries.size(), std::move(entries)};
     DocumentChange change = apply_step(step, entries_);
     push(std::move(step));
+    tell(ModelEvent::Kind::step_added, change);
     return change;
 }
 
@@ -168,6 +194,7 @@ DocumentChange EditModel::delete_entry(std::size_t index) {
     step.change = EntryRemoval{index, json::Value()};
     DocumentChange change = apply_step(step, entries_);
     push(std::move(step));
+    tell(ModelEvent::Kind::step_added, change);
     return change;
 }
 
@@ -185,9 +212,10 @@ std::optional<DocumentChange> EditModel::sort_by_song_id() {
     std::stable_sort(before.begin(), before.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
     EditStep step;
     step.label = "song_idで並び替え";
-    step.change = EntryReordering{std::move(before)};
+    step.change = EntryReordering::of(before);
     DocumentChange change = apply_step(step, entries_);
     push(std::move(step));
+    tell(ModelEvent::Kind::step_added, change);
     return change;
 }
 
@@ -198,6 +226,7 @@ HistoryMove EditModel::undo() {
     HistoryMove move{revert_step(step, entries_), step.label};
     --position_;
     update_marks();
+    tell(ModelEvent::Kind::undone, move.change);
     return move;
 }
 
@@ -208,12 +237,20 @@ HistoryMove EditModel::redo() {
     HistoryMove move{apply_step(step, entries_), step.label};
     ++position_;
     update_marks();
+    tell(ModelEvent::Kind::redone, move.change);
     return move;
+}
+
+// Listeners are told after the model is whole again; they may read anything of it.
+void EditModel::tell(ModelEvent::Kind kind, std::optional<DocumentChange> change) {
+    const ModelEvent event{kind, std::move(change)};
+    for (const Listener& listener : listeners_) listener(event);
 }
 
 void EditModel::push(EditStep step) {
     open_run_.reset();
     drop_undone_steps();
+    step.serial = next_serial_++;
     step.bytes = approximate_bytes(step);
     history_bytes_ += step.bytes;
     steps_.push_back(std::move(step));
@@ -238,8 +275,10 @@ void EditModel::drop_undone_steps() {
     }
 }
 
+// Only ever called with every step done: the oldest step is done, so dropping it moves
+// the position back by one.
 void EditModel::drop_oldest_steps() {
-    while (history_bytes_ > HISTORY_BYTES && steps_.size() > KEPT_STEPS) {
+    while (history_bytes_ > history_limit_ && steps_.size() > 1) {
         EditStep& oldest = steps_.front();
         if (saved_position_ == 0) {
             lost_marks_.insert(oldest.marks.begin(), oldest.marks.end());
@@ -256,7 +295,9 @@ void EditModel::drop_oldest_steps() {
 void EditModel::update_marks() {
     marks_ = lost_marks_;
     const auto [first, last] = std::minmax(position_, saved_position_);
-    for (std::size_t i = first; i < last; ++i) marks_.insert(steps_[i].marks.begin(), steps_[i].marks.end());
+    for (std::size_t i = first; i < last && i < steps_.size(); ++i) {
+        marks_.insert(steps_[i].marks.begin(), steps_[i].marks.end());
+    }
 }
 
 }  // namespace editing

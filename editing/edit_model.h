@@ -8,10 +8,19 @@
 // history: they come from the steps between the document as it is and as it was then.
 // Undoing back to that point leaves no mark; redoing past it brings the marks back.
 //
-// A step's place in the history is counted from the oldest step kept. The history keeps
-// at most HISTORY_BYTES, the oldest steps going first, but always the last KEPT_STEPS.
+// A run of commits (typing into one field) grows one step, the one its first commit made,
+// and only while that step is the newest and done: anything else that happens ends the
+// run. A run whose commits come back to where it started removes its step, and is over.
+//
+// The history keeps at most HISTORY_BYTES (or the limit given), the oldest steps going first; the newest step
+// always stays, whatever its size.
+//
+// Whatever shows the document listens here: every change of the entries, of the history
+// or of the saved point is told to the listeners once it is made.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,7 +46,7 @@ struct CommitKind {
 // What a commit that changed its entry did.
 struct CommitOutcome {
     DocumentChange change;
-    // Every key whose value the commit changed or added, in the entry's order.
+    // Every key whose value the commit changed, added or removed, in the entry's order.
     std::vector<std::string> keys_changed;
     // Known keys that the form does not show and whose values the commit set to the
     // fixed ones, in the entry's order.
@@ -50,16 +59,39 @@ struct HistoryMove {
     std::string label;
 };
 
+// What the model tells its listeners.
+struct ModelEvent {
+    enum class Kind {
+        loaded,          // a new document, with no history
+        step_added,      // a new step, done: the newest of the history
+        step_grown,      // the open run's step took another commit
+        step_dropped,    // the open run came back to where it started: its step is gone
+        undone,          // the newest done step was taken back
+        redone,          // the oldest undone step was done again
+        saved,           // the document as it is has been saved
+        marked_unsaved,  // the document differs from its file, though no step says how
+    };
+    Kind kind;
+    // What happened to the entries; none when they did not change.
+    std::optional<DocumentChange> change;
+};
+
 class EditModel {
 public:
     static constexpr std::size_t HISTORY_BYTES = std::size_t{64} << 20;
-    static constexpr std::size_t KEPT_STEPS = 1000;
+
+    // A history of at most `history_bytes`; tests choose a small one.
+    explicit EditModel(std::size_t history_bytes = HISTORY_BYTES) : history_limit_(history_bytes) {}
+
+    using Listener = std::function<void(const ModelEvent&)>;
+    // `listener` hears of every change from now on, after the listeners added before it.
+    void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
 
     const json::Value& data_ver() const { return data_ver_; }
     const std::vector<json::Value>& entries() const { return entries_; }
     // The unsaved marks: the song ids of the entries changed since the document was last
     // loaded or saved, and -1 when an entry was deleted.
-    const std::set<document::SongId>& _dirty_flags() const { return marks_; }
+    const std::set<document::SongId>& marks() const { return marks_; }
     // Whether the document differs from the one last loaded or saved (or from the empty
     // one the program starts with).
     bool is_modified() const { return !saved_state_reachable_ || position_ != saved_position_; }
@@ -75,14 +107,20 @@ public:
     // Each change below ends the open run, but for a commit that continues it.
 
     // Replaces entry `index` with `merged`, the entry merged with the form: `merged` holds
-    // the entry's members in their order, then the members it adds. None when nothing
-    // changes. Throws std::runtime_error when the entry is not an object.
+    // the entry's members in their order, then the members it adds; or, to take back what
+    // the open run added, the entry's first members only. None when nothing changes.
+    // Throws std::runtime_error when the entry is not an object.
     std::optional<CommitOutcome> commit(std::size_t index, const json::Object& merged, const CommitKind& kind);
     // Ends the open run: the next commit starts a step of its own.
     void end_run();
+    // Whether the run `run` is open: its step is the newest, done step of the history.
+    bool run_is_open(const std::string& run) const;
     // New: appends a copy of the default entry with the song id `next_free`, which the
     // caller has worked out as document::next_free_song_id does.
     DocumentChange add_new_entry(const document::SongId& next_free);
+    // Appends `entries`, complete songs, as one step named `label`; the marks are their
+    // song ids. Nothing for no entries.
+    std::optional<DocumentChange> add_entries(std::vector<json::Value> entries, std::string label);
     // Delete: removes entry `index`.
     DocumentChange delete_entry(std::size_t index);
     // Sort by song_id: a stable sort of the entries by their song ids. None when they are
@@ -102,16 +140,21 @@ public:
     // The history's steps and what they keep in memory, roughly.
     std::size_t step_count() const { return steps_.size(); }
     std::size_t history_bytes() const { return history_bytes_; }
+    // The newest step, done (for a journal of the changes); only when can_undo().
+    const EditStep& newest_done_step() const { return steps_[position_ - 1]; }
 
 private:
     // Adds a step that has just been applied: what could have been redone is dropped.
     void push(EditStep step);
-    // Drops the steps from `first` on, which are undone.
+    // Drops the undone steps.
     void drop_undone_steps();
     void drop_oldest_steps();
     // Whether the open run continues with a commit into entry `index` of `kind`.
     bool continues_run(std::size_t index, const CommitKind& kind) const;
+    std::optional<CommitOutcome> grow_run(std::size_t index, std::vector<MemberChange> members,
+                                          CommitOutcome outcome);
     void update_marks();
+    void tell(ModelEvent::Kind kind, std::optional<DocumentChange> change);
 
     json::Value data_ver_ = json::Value(32);
     std::vector<json::Value> entries_;
@@ -126,8 +169,15 @@ private:
     std::set<document::SongId> lost_marks_;
     std::set<document::SongId> marks_;
     std::size_t history_bytes_ = 0;
-    // The run that the last commit belongs to, while it is open.
-    std::optional<std::string> open_run_;
+    std::size_t history_limit_;
+    std::uint64_t next_serial_ = 1;
+    // The run that the last commit belongs to, and the step it grows, while it is open.
+    struct OpenRun {
+        std::string run;
+        std::uint64_t step = 0;
+    };
+    std::optional<OpenRun> open_run_;
+    std::vector<Listener> listeners_;
 };
 
 // A song's id as messages name it: its song id where it converts, else the text form of

@@ -1,5 +1,6 @@
 #include "editing/edit_steps.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -13,27 +14,52 @@ std::size_t member_index(const json::Object& entry, std::string_view key) {
     throw std::logic_error("no member " + std::string(key));
 }
 
-void insert_entry(std::vector<json::Value>& entries, std::size_t index, json::Value& held) {
-    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(held));
+void set_member(json::Object& entry, const std::string& key, const std::optional<json::Value>& value) {
+    if (value)
+        entry.set(key, *value);
+    else
+        entry.erase(member_index(entry, key));
 }
 
-void remove_entry(std::vector<json::Value>& entries, std::size_t index, json::Value& held) {
-    held = std::move(entries[index]);
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+void insert_entries(std::vector<json::Value>& entries, std::size_t index, std::vector<json::Value>& held) {
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), std::make_move_iterator(held.begin()),
+                   std::make_move_iterator(held.end()));
+    held = std::vector<json::Value>();  // a done step holds nothing
 }
 
-// Position i of the result holds the entry at `before[i]`.
-void permute(std::vector<json::Value>& entries, const std::vector<std::size_t>& before) {
-    std::vector<json::Value> permuted;
-    permuted.reserve(entries.size());
-    for (const std::size_t from : before) permuted.push_back(std::move(entries[from]));
-    entries = std::move(permuted);
+void remove_entries(std::vector<json::Value>& entries, std::size_t index, std::size_t count,
+                    std::vector<json::Value>& held) {
+    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(index);
+    const auto last = first + static_cast<std::ptrdiff_t>(count);
+    held.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+    entries.erase(first, last);
 }
 
-std::vector<std::size_t> inverse(const std::vector<std::size_t>& before) {
-    std::vector<std::size_t> after(before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) after[before[i]] = i;
-    return after;
+// Moves the entries of `moves` from their `from` places to their `to` places; the others
+// fill the places left, in their order. Returns, for each new place, the old place.
+std::vector<std::size_t> move_entries(std::vector<json::Value>& entries, const std::vector<EntryMove>& moves,
+                                      bool backwards) {
+    const std::size_t n = entries.size();
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> before(n, NONE);
+    std::vector<bool> moved(n, false);
+    for (const EntryMove& move : moves) {
+        const std::size_t from = backwards ? move.to : move.from;
+        const std::size_t to = backwards ? move.from : move.to;
+        before[to] = from;
+        moved[from] = true;
+    }
+    std::size_t stayer = 0;
+    for (std::size_t& from : before) {
+        if (from != NONE) continue;
+        while (moved[stayer]) ++stayer;
+        from = stayer++;
+    }
+    std::vector<json::Value> reordered;
+    reordered.reserve(n);
+    for (const std::size_t from : before) reordered.push_back(std::move(entries[from]));
+    entries = std::move(reordered);
+    return before;
 }
 
 struct Apply {
@@ -41,50 +67,48 @@ struct Apply {
 
     DocumentChange operator()(EntryEdit& edit) const {
         json::Object& entry = entries[edit.index].as_object();
-        for (const MemberChange& member : edit.members) entry.set(member.key, member.after);
+        for (const MemberChange& member : edit.members) set_member(entry, member.key, member.after);
         return DocumentChange::edited(edit.index);
     }
     DocumentChange operator()(EntryInsertion& insertion) const {
-        insert_entry(entries, insertion.index, insertion.entry);
-        return DocumentChange::inserted(insertion.index);
+        insert_entries(entries, insertion.index, insertion.entries);
+        return DocumentChange::inserted(insertion.index, insertion.count);
     }
     DocumentChange operator()(EntryRemoval& removal) const {
-        remove_entry(entries, removal.index, removal.entry);
+        std::vector<json::Value> held;
+        remove_entries(entries, removal.index, 1, held);
+        removal.entry = std::move(held.front());
         return DocumentChange::removed(removal.index);
     }
     DocumentChange operator()(EntryReordering& reordering) const {
-        permute(entries, reordering.before);
-        return DocumentChange::reordered(reordering.before);
+        return DocumentChange::reordered(move_entries(entries, reordering.moves, false));
     }
 };
 
 // Members are put back in the reverse order of their change: the members a commit added
-// stand at the end of the entry, last added last.
+// stand at the end of the entry, last added last, and those it removed stood there.
 struct Revert {
     std::vector<json::Value>& entries;
 
     DocumentChange operator()(EntryEdit& edit) const {
         json::Object& entry = entries[edit.index].as_object();
         for (auto member = edit.members.rbegin(); member != edit.members.rend(); ++member) {
-            if (member->before)
-                entry.set(member->key, *member->before);
-            else
-                entry.erase(member_index(entry, member->key));
+            set_member(entry, member->key, member->before);
         }
         return DocumentChange::edited(edit.index);
     }
     DocumentChange operator()(EntryInsertion& insertion) const {
-        remove_entry(entries, insertion.index, insertion.entry);
-        return DocumentChange::removed(insertion.index);
+        remove_entries(entries, insertion.index, insertion.count, insertion.entries);
+        return DocumentChange::removed(insertion.index, insertion.count);
     }
     DocumentChange operator()(EntryRemoval& removal) const {
-        insert_entry(entries, removal.index, removal.entry);
+        std::vector<json::Value> held;
+        held.push_back(std::move(removal.entry));
+        insert_entries(entries, removal.index, held);
         return DocumentChange::inserted(removal.index);
     }
     DocumentChange operator()(EntryReordering& reordering) const {
-        std::vector<std::size_t> before = inverse(reordering.before);
-        permute(entries, before);
-        return DocumentChange::reordered(std::move(before));
+        return DocumentChange::reordered(move_entries(entries, reordering.moves, true));
     }
 };
 
@@ -92,25 +116,59 @@ struct StepBytes {
     std::size_t operator()(const EntryEdit& edit) const {
         std::size_t bytes = edit.members.capacity() * sizeof(MemberChange);
         for (const MemberChange& member : edit.members) {
-            bytes += member.key.capacity() + approximate_bytes(member.after);
+            bytes += member.key.capacity();
             if (member.before) bytes += approximate_bytes(*member.before);
+            if (member.after) bytes += approximate_bytes(*member.after);
         }
         return bytes;
     }
-    std::size_t operator()(const EntryInsertion& insertion) const { return approximate_bytes(insertion.entry); }
+    std::size_t operator()(const EntryInsertion& insertion) const {
+        std::size_t bytes = insertion.entries.capacity() * sizeof(json::Value);
+        for (const json::Value& entry : insertion.entries) bytes += approximate_bytes(entry);
+        return bytes;
+    }
     std::size_t operator()(const EntryRemoval& removal) const { return approximate_bytes(removal.entry); }
     std::size_t operator()(const EntryReordering& reordering) const {
-        return reordering.before.capacity() * sizeof(std::size_t);
+        return reordering.moves.capacity() * sizeof(EntryMove);
     }
 };
 
 // What a set node costs beside its element, roughly.
 constexpr std::size_t SET_NODE_BYTES = 32;
 
+bool same(const std::optional<json::Value>& a, const std::optional<json::Value>& b) {
+    if (!a || !b) return !a && !b;
+    return json::identical(*a, *b);
+}
+
 }  // namespace
 
+EntryReordering EntryReordering::of(const std::vector<std::size_t>& before) {
+    // A longest increasing run of `before` by patience sorting: tails[k] is the place (in
+    // `before`) of the smallest last element of an increasing run of length k + 1.
+    const std::size_t n = before.size();
+    std::vector<std::size_t> tails;
+    std::vector<std::size_t> previous(n);
+    constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), before[i],
+                                         [&](std::size_t place, std::size_t value) { return before[place] < value; });
+        previous[i] = at == tails.begin() ? NONE : *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> stays(n, false);
+    for (std::size_t i = tails.empty() ? NONE : tails.back(); i != NONE; i = previous[i]) stays[i] = true;
+    EntryReordering reordering;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!stays[i]) reordering.moves.push_back({before[i], i});
+    }
+    return reordering;
+}
+
 std::vector<MemberChange> member_changes(const json::Object& stored, const json::Object& merged) {
-    if (merged.size() < stored.size()) throw std::logic_error("a merge lost members of the entry");
     std::vector<MemberChange> changes;
     for (std::size_t i = 0; i < merged.size(); ++i) {
         const std::string_view key = merged.key(i).text();
@@ -122,8 +180,13 @@ std::vector<MemberChange> member_changes(const json::Object& stored, const json:
             changes.push_back({std::string(key), std::nullopt, merged.value(i)});
         }
     }
+    for (std::size_t i = merged.size(); i < stored.size(); ++i) {
+        changes.push_back({std::string(stored.key(i).text()), stored.value(i), std::nullopt});
+    }
     return changes;
 }
+
+bool changes_nothing(const MemberChange& change) { return same(change.before, change.after); }
 
 DocumentChange apply_step(EditStep& step, std::vector<json::Value>& entries) {
     return std::visit(Apply{entries}, step.change);

@@ -16,6 +16,7 @@
 #include "platform/line_break.h"
 #include "platform/utf8_path.h"
 #include "temp_folder.h"
+#include "tests/window/window_driver.h"
 #include "toolkit/dialogs.h"
 
 struct FakeDialogs : tk::Dialogs {
@@ -79,6 +80,7 @@ protected:
         dir = make_temp_folder("editor_gui");
     }
     void TearDown() override {
+        driver.reset();
         app.reset();
         std::filesystem::remove_all(dir);
     }
@@ -86,6 +88,7 @@ protected:
     // Creates the window and lets the start-up completion (200 ms) run.
     void start() {
         app = std::make_unique<App>(dir, &dialogs);
+        driver = std::make_unique<WindowDriver>(*app);
         wait_for_startup();
     }
     void wait_for_startup() { wait_for_timers(STARTUP_WAIT_MS); }
@@ -165,6 +168,9 @@ protected:
     std::filesystem::path dir;
     FakeDialogs dialogs;
     std::unique_ptr<App> app;
+    // Acts on the window as its user does; view() reads what it shows.
+    std::unique_ptr<WindowDriver> driver;
+    WindowView view() { return driver->view(); }
 };
 
 // A data file with the given entries (JSON objects as text), data_ver 32.

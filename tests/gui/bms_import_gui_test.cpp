@@ -132,7 +132,7 @@ TEST_F(BmsImportTest, ImportIntoTheCurrentSongMarksItAndCommitsThroughTheForm) {
     EXPECT_EQ(song.find("title_ascii")->as_string(), "Song");
     EXPECT_EQ(song.find("genre")->as_string(), "Trance");
     EXPECT_EQ(song.find("artist")->as_string(), "Someone");
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1000});
     // The list was rebuilt once, when the first assignment marked the song, before it
     // committed the new title.
     EXPECT_EQ(rows(), std::vector<std::string>{"1000  Old ●"});

@@ -78,7 +78,7 @@ TEST_F(ChangedOnDiskTest, AChangeIsAskedAboutAndNoWritesNothing) {
                 EXPECT_TRUE(backups_in(dir).empty());
                 EXPECT_EQ(app->status_var.get(),
                           "保存しませんでした。" + platform::display_path(data) + " は別のプログラムで変更されています");
-                EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
+                EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1000});
                 EXPECT_EQ(count_messages("[INFO] saved: "), 0u);
             }
         }

@@ -33,7 +33,7 @@ TEST_F(DocumentTest, CancelledOpenChangesNothing) {
     type_into(app->e_title, "!");
     app->cmd_open();
     EXPECT_EQ(app->json_path, data);
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1001});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1001});
     EXPECT_EQ(rows().size(), 3u);
 }
 
@@ -67,7 +67,7 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
         EXPECT_EQ(log_messages().back(), "[ERROR] open failed: " + errors[0].text.substr(errors[0].text.find('\n') + 1));
         EXPECT_EQ(app->json_path, data);
         EXPECT_EQ(app->model().entries().size(), 3u);
-        EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1001});
+        EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1001});
         EXPECT_EQ(app->_current_index, 1u);
         EXPECT_EQ(rows().size(), 3u);
         EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
@@ -77,13 +77,13 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
 TEST_F(DocumentTest, OpenReplacesTheDocumentWithoutCarryingEditsOver) {
     open_three_songs();
     type_into(app->e_title, "X");
-    ASSERT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
+    ASSERT_EQ(app->model().marks(), std::set<document::SongId>{1000});
     const auto other = write_file("other.json", data_file_text({R"({"song_id": 7, "title": "別"})"}));
     dialogs.open_answers.push_back(other.string());
     dialogs.yes_no_cancel_answers.push_back(tk::Answer::no);
     app->cmd_open();
     EXPECT_EQ(questions(), 1u);
-    EXPECT_TRUE(app->model()._dirty_flags().empty());
+    EXPECT_TRUE(app->model().marks().empty());
     EXPECT_FALSE(app->_current_index);
     settle();
     EXPECT_EQ(app->_current_index, 0u);
@@ -141,7 +141,7 @@ TEST_F(DocumentTest, SaveWithoutAPathAsksAndWritesWithoutABackup) {
 TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     open_three_songs();
     type_into(app->e_title, "!");
-    ASSERT_FALSE(app->model()._dirty_flags().empty());
+    ASSERT_FALSE(app->model().marks().empty());
     const std::string before = read_file(data);
     testing::internal::CaptureStdout();
     app->cmd_save();
@@ -158,7 +158,7 @@ TEST_F(DocumentTest, SaveBacksUpWritesTheFixedLayoutAndClearsTheMarks) {
     EXPECT_NE(written.find(platform::to_platform_line_endings(
                   "            \"unk_unused\": 0,\n            \"extra\": [\n                1,\n")),
               std::string::npos);
-    EXPECT_TRUE(app->model()._dirty_flags().empty());
+    EXPECT_TRUE(app->model().marks().empty());
     EXPECT_EQ(rows()[0], "1000  一曲目!");
     EXPECT_EQ(app->status_var.get(), "保存しました");
     const auto messages = log_messages();
@@ -269,7 +269,7 @@ TEST_F(DocumentTest, SaveOfAnEntryLackingAKnownKeyFailsBeforeTouchingTheFile) {
     EXPECT_EQ(errors[0].text, "保存に失敗しました。\n'title'");
     EXPECT_EQ(log_messages().back(), "[ERROR] save failed: 'title'");
     EXPECT_EQ(read_file(data), before);
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{2});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{2});
     EXPECT_EQ(app->status_var.get(), "新規曲を追加しました（未保存）");
 }
 

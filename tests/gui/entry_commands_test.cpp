@@ -24,7 +24,7 @@ TEST_F(EntryCommandsTest, NewWithoutADocumentStartsAt1000AndSaveAsksForAPath) {
     EXPECT_EQ(app->form_var("volume").get(), "100");
     EXPECT_EQ(app->status_var.get(), "新規曲を追加しました（未保存）");
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1001");
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1000});
     app->cmd_save();
     EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
 }
@@ -50,7 +50,7 @@ TEST_F(EntryCommandsTest, NewHiddenBySearchSelectsNothing) {
     app->cmd_new();
     EXPECT_EQ(app->model().entries().size(), 2u);
     EXPECT_EQ(app->_current_index, 0u);
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{2});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{2});
 }
 
 // A title of any length leaves a question that fits on the screen: the song id and the
@@ -87,7 +87,7 @@ TEST_F(EntryCommandsTest, DeleteAsksAndRemovesTheSelectedSong) {
     EXPECT_EQ(app->model().entries().size(), 2u);
     EXPECT_FALSE(app->_current_index);
     EXPECT_EQ(app->status_var.get(), "1曲を削除しました");
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{-1});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{-1});
     settle();
     EXPECT_EQ(app->_current_index, 0u);
 }
@@ -140,7 +140,7 @@ TEST_F(EntryCommandsTest, SortByIdIsStableAndKeepsTheMarks) {
     EXPECT_EQ(app->model().entries()[3].as_object().find("title")->as_string(), "c");
     EXPECT_FALSE(app->_current_index);
     // Song 0 (no id) was current first: leaving it set its missing keys.
-    EXPECT_EQ(app->model()._dirty_flags(), (std::set<document::SongId>{0, 3}));
+    EXPECT_EQ(app->model().marks(), (std::set<document::SongId>{0, 3}));
     EXPECT_EQ(app->status_var.get(), "song_idで並び替えました");
     EXPECT_EQ(log_messages().back(), "[INFO] sort by song_id");
 }

@@ -37,7 +37,7 @@ TEST_F(ListFormTest, TypingThreeLettersMarksOnceRebuildsOnceAndCommitsEachKeystr
     EXPECT_EQ(stored(0, "title"), "Songabc");
     EXPECT_EQ(count_messages("[AUTO]") - auto_before, 3u);
     EXPECT_EQ(log_messages().back(), "[AUTO] idx=0 song_id=1000 自動一時保存");
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1000});
     // The unknown key keeps its place; the known keys follow in order.
     EXPECT_EQ(entry(0).key(2), "custom");
     EXPECT_EQ(entry(0).size(), 47u);
@@ -133,7 +133,7 @@ TEST_F(ListFormTest, SelectingTextInAFieldKeepsTheRowSoTheFirstEditMarksIt) {
     EXPECT_EQ(selection(), "0");
     type_into(app->e_artist, "x");
     EXPECT_EQ(rows()[0], "1000  Song ●");
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1000});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1000});
 }
 
 TEST_F(ListFormTest, SearchHidingTheCurrentSongCommitsItAndMovesOn) {
@@ -156,7 +156,7 @@ TEST_F(ListFormTest, SearchMatchingNothingKeepsTheCurrentSongEditable) {
     EXPECT_TRUE(rows().empty());
     type_into(app->e_title, "!");
     EXPECT_EQ(stored(0, "title"), "alpha!");
-    EXPECT_EQ(app->model()._dirty_flags(), std::set<document::SongId>{1});
+    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1});
 }
 
 TEST_F(ListFormTest, SortBoxAndSearchRebuildTheRows) {
@@ -240,7 +240,7 @@ TEST_F(ListFormTest, EditingTheSongIdCommitsOnFocusOutWithoutRebuilding) {
     EXPECT_EQ(rows()[0], "1000  a");
     EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1002");
     // The song's mark shows from the next rebuild on, under its old and its new id.
-    EXPECT_EQ(app->model()._dirty_flags(), (std::set<document::SongId>{500, 1000}));
+    EXPECT_EQ(app->model().marks(), (std::set<document::SongId>{500, 1000}));
 }
 
 // The rows were built while the search hid a song whose id does not convert; the search

@@ -184,7 +184,7 @@ TEST_F(UndoTest, UndoingEverythingLeavesNothingToAskAbout) {
     app->cmd_new();
     undo_key(app->listbox);
     undo_key(app->listbox);
-    EXPECT_TRUE(app->model()._dirty_flags().empty());
+    EXPECT_TRUE(app->model().marks().empty());
     EXPECT_EQ(rows()[0], "1001  one");
     app->cmd_exit();
     EXPECT_TRUE(dialogs.of_kind("yesnocancel").empty());

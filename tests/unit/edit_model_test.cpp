@@ -115,6 +115,34 @@ TEST(EditModel, SequencesOfEdits) {
              typing(m, 1, "title", "a");
          },
          {{"c", "a", "b"}, {}, false, "", "", 0}},
+        {"a run that came back to where it started is over: it grows no other step",
+         [](EditModel& m) {
+             typing(m, 1, "artist", "z");
+             m.end_run();
+             typing(m, 1, "title", "ax");
+             typing(m, 1, "title", "a");
+             EXPECT_FALSE(m.run_is_open("typing title"));
+             typing(m, 1, "title", "ab");
+         },
+         {{"c", "ab", "b"}, {1}, true, "title の入力", "", 2}},
+        {"a run ends at a save, so typing back after it is a change of its own",
+         [](EditModel& m) {
+             typing(m, 0, "title", "ca");
+             m.mark_saved();
+             typing(m, 0, "title", "c");
+             typing(m, 0, "title", "ca");
+             typing(m, 0, "title", "c");
+         },
+         {{"c", "a", "b"}, {3}, true, "title の入力", "", 2}},
+        {"a run takes back the members it added",
+         [](EditModel& m) {
+             m.commit(1, merged(m, 1, {{"title", "ax"}, {"volume", 100}}), {"typing title", {}});
+             json::Object back = m.entries()[1].as_object();
+             back.erase(back.size() - 1);
+             back.set("title", "a");
+             m.commit(1, back, {"typing title", {}});
+         },
+         {{"c", "a", "b"}, {}, false, "", "", 0}},
         {"several fields in one commit",
          [](EditModel& m) { m.commit(1, merged(m, 1, {{"title", "A"}, {"volume", 90}}), {}); },
          {{"c", "A", "b"}, {1}, true, "title, volume の入力", "", 1}},
@@ -218,7 +246,7 @@ TEST(EditModel, SequencesOfEdits) {
         EditModel model = three_songs();
         c.edits(model);
         EXPECT_EQ(titles(model), c.expected.titles);
-        EXPECT_EQ(model._dirty_flags(), c.expected.marks);
+        EXPECT_EQ(model.marks(), c.expected.marks);
         EXPECT_EQ(model.is_modified(), c.expected.modified);
         EXPECT_EQ(model.undo_label(), c.expected.undo_label);
         EXPECT_EQ(model.redo_label(), c.expected.redo_label);
@@ -274,26 +302,71 @@ TEST(EditModel, FailingChangesChangeNothing) {
     EXPECT_FALSE(model.is_modified());
 }
 
-// Steps of about 40 KB each: past 64 MiB the oldest go, but never the last 1,000. The
-// marks of the steps that went stay, since the saved document can no longer be reached.
+// Steps of about 40 KB each: past 64 MiB the oldest go. The marks of the steps that went
+// stay, since the saved document can no longer be reached.
 TEST(EditModel, TheHistoryKeepsItsSizeAndTheMarksOfWhatItDropped) {
     EditModel model = three_songs();
     const std::string long_text(20'000, 'x');
     for (int i = 0; i < 2200; ++i) {
         const std::size_t index = i < 3 ? static_cast<std::size_t>(i) : 2;
         model.commit(index, merged(model, index, {{"title", long_text + std::to_string(i)}}), {});
-        EXPECT_GE(model.step_count(), std::min<std::size_t>(i + 1, EditModel::KEPT_STEPS));
+        EXPECT_LE(model.history_bytes(), EditModel::HISTORY_BYTES);
     }
-    EXPECT_LE(model.history_bytes(), EditModel::HISTORY_BYTES);
     EXPECT_LT(model.step_count(), 2200u);
     while (model.can_undo()) model.undo();
     EXPECT_TRUE(model.is_modified());
-    EXPECT_EQ(model._dirty_flags(), (Marks{1, 2, 3}));
+    EXPECT_EQ(model.marks(), (Marks{1, 2, 3}));
     EXPECT_EQ(model.entries()[0].as_object().find("title")->as_string(), long_text + "0");
 
     EditModel small = three_songs();
     for (int i = 0; i < 1500; ++i) small.commit(0, merged(small, 0, {{"title", std::to_string(i)}}), {});
     EXPECT_EQ(small.step_count(), 1500u);  // far below the size limit: nothing goes
+}
+
+// The size limit wins over everything but the newest step, which stays however large; a
+// run that grows past the limit drops the steps before it like a new step does.
+TEST(EditModel, TheNewestStepStaysWhateverItsSize) {
+    constexpr std::size_t LIMIT = 100'000;
+    const auto three_songs = [] {
+        EditModel model(LIMIT);
+        model.load(json::Value(32), {song(3, "c"), song(1, "a"), song(2, "b")});
+        return model;
+    };
+    EditModel model = three_songs();
+    typing(model, 1, "title", "small");
+    const std::string huge(LIMIT + 1, 'h');
+    model.commit(0, merged(model, 0, {{"title", huge}}), {});
+    EXPECT_EQ(model.step_count(), 1u);
+    EXPECT_EQ(model.undo_label(), "title の入力");
+    model.commit(2, merged(model, 2, {{"title", "after"}}), {});
+    EXPECT_EQ(model.step_count(), 1u);
+
+    EditModel growing = three_songs();
+    typing(growing, 1, "title", "small");
+    growing.end_run();
+    const std::string half(LIMIT / 2, 'g');
+    typing(growing, 0, "title", half);
+    EXPECT_EQ(growing.step_count(), 2u);
+    typing(growing, 0, "title", half + half);
+    EXPECT_EQ(growing.step_count(), 1u);
+    EXPECT_LE(growing.history_bytes(), LIMIT + half.size() * 3);
+}
+
+// A sort keeps the entries that moved, not a place for every entry: one song whose id
+// changed moves once however long the document is.
+TEST(EditModel, ASortKeepsOnlyTheEntriesThatMoved) {
+    std::vector<json::Value> songs;
+    for (int i = 0; i < 10'000; ++i) songs.push_back(song(1000 + i, "t"));
+    EditModel model;
+    model.load(json::Value(32), songs);
+    model.commit(5, merged(model, 5, {{"song_id", 999'999}}), {});
+    const std::size_t before_sort = model.history_bytes();
+    ASSERT_TRUE(model.sort_by_song_id());
+    EXPECT_LT(model.history_bytes() - before_sort, 1000u);
+    EXPECT_EQ(model.entries().back().as_object().find("song_id")->as_int64(), 999'999);
+    model.undo();
+    EXPECT_EQ(model.entries()[5].as_object().find("song_id")->as_int64(), 999'999);
+    EXPECT_EQ(model.entries()[6].as_object().find("song_id")->as_int64(), 1006);
 }
 
 // Random edits, undone and redone, against the documents they made one after another.
@@ -347,14 +420,14 @@ TEST(EditModel, RandomEditsUndoneAndRedone) {
         }
         while (model.can_redo()) model.redo();
         const std::vector<json::Value> edited = model.entries();
-        const Marks marks = model._dirty_flags();
+        const Marks marks = model.marks();
         while (model.can_undo()) model.undo();
         EXPECT_TRUE(same_document(model.entries(), original));
-        EXPECT_TRUE(model._dirty_flags().empty());
+        EXPECT_TRUE(model.marks().empty());
         EXPECT_FALSE(model.is_modified());
         while (model.can_redo()) model.redo();
         EXPECT_TRUE(same_document(model.entries(), edited));
-        EXPECT_EQ(model._dirty_flags(), marks);
+        EXPECT_EQ(model.marks(), marks);
     }
 }
 

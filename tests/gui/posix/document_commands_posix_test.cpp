@@ -45,7 +45,7 @@ TEST_F(LockedFolderTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWr
     }
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
-    EXPECT_TRUE(app->model()._dirty_flags().empty());
+    EXPECT_TRUE(app->model().marks().empty());
     EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);  // the backup beside it would be a new file
     EXPECT_EQ(count_messages("[ERROR] save failed: "), 0u);
     EXPECT_EQ(backups_in(folder).size(), 0u);
@@ -72,7 +72,7 @@ TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereWritesNothing) {
     EXPECT_TRUE(starts_with(errors[0].text, std::string("保存に失敗しました。\n") + document::NO_COPY_MESSAGE + "\n"))
         << errors[0].text;
     EXPECT_EQ(read_file(data), THREE_SONGS);
-    EXPECT_FALSE(app->model()._dirty_flags().empty());
+    EXPECT_FALSE(app->model().marks().empty());
     EXPECT_EQ(app->status_var.get(), "読み込み完了");
 }
 

@@ -1,0 +1,115 @@
+// The window as its user sees it, read from the widgets and from what the list shows.
+#include "app/window_view.h"
+
+#include <stdexcept>
+
+#include "app/app.h"
+
+namespace {
+constexpr const char* INVALID_FIELD_STYLE = "Invalid.TEntry";
+constexpr const char* FILE_VALUE_FIELD_STYLE = "FileValue.TEntry";
+}  // namespace
+
+tk::Interp& WindowView::toolkit() const { return app_.toolkit(); }
+
+std::string WindowView::title() const { return toolkit().call({"wm", "title", "."}); }
+
+std::string WindowView::status() const {
+    // The label shows its text variable's value.
+    return toolkit().call({"set", toolkit().call({status_label(), "cget", "-textvariable"})});
+}
+
+std::vector<std::string> WindowView::rows() const { return app_._list_rows(); }
+
+std::vector<std::string> WindowView::rows_in_view() const { return toolkit().call_list({list_box(), "get", 0, "end"}); }
+
+std::size_t WindowView::first_row_in_view() const { return app_._first_row_in_view(); }
+
+std::size_t WindowView::visible_rows() const { return app_.list_view_.visible_rows(); }
+
+std::optional<std::size_t> WindowView::selected_row() const { return app_._selected_row(); }
+
+std::string WindowView::search_text() const { return toolkit().call({search_box(), "get"}); }
+
+std::string WindowView::sort_mode() const { return toolkit().call({sort_box(), "get"}); }
+
+std::string WindowView::next_id_text() const { return toolkit().call({next_id_label(), "cget", "-text"}); }
+
+std::optional<std::size_t> WindowView::current_entry() const { return app_._current_index; }
+
+std::string WindowView::field(std::string_view key) const { return toolkit().call({field_widget(key), "get"}); }
+
+FieldMark WindowView::field_mark(std::string_view key) const {
+    const std::string style = toolkit().call({field_widget(key), "cget", "-style"});
+    if (style == INVALID_FIELD_STYLE) return FieldMark::invalid;
+    if (style == FILE_VALUE_FIELD_STYLE) return FieldMark::file_value;
+    return FieldMark::none;
+}
+
+std::string WindowView::hint_text() const { return toolkit().call({hint_label(), "cget", "-text"}); }
+
+std::string WindowView::drop_zone_text() const { return toolkit().call({drop_zone(), "cget", "-text"}); }
+
+std::string WindowView::menu_widget(std::string_view menu) const {
+    tk::Interp& tk = toolkit();
+    const std::string bar = tk.call({".", "cget", "-menu"});
+    const int last = tk::int_of(tk.call({bar, "index", "end"}));
+    for (int i = 0; i <= last; ++i) {
+        if (tk.call({bar, "type", i}) == "cascade" && tk.call({bar, "entrycget", i, "-label"}) == menu)
+            return tk.call({bar, "entrycget", i, "-menu"});
+    }
+    throw std::out_of_range("no menu " + std::string(menu));
+}
+
+std::vector<MenuEntry> WindowView::menu(std::string_view menu) const {
+    tk::Interp& tk = toolkit();
+    const std::string widget = menu_widget(menu);
+    const std::string end = tk.call({widget, "index", "end"});
+    std::vector<MenuEntry> entries;
+    if (end == "none") return entries;
+    for (int i = 0; i <= tk::int_of(end); ++i) {
+        if (tk.call({widget, "type", i}) == "separator") {
+            entries.push_back({});
+            continue;
+        }
+        entries.push_back({tk.call({widget, "entrycget", i, "-label"}), tk.call({widget, "entrycget", i, "-accelerator"}),
+                           tk.call({widget, "entrycget", i, "-state"}) != "disabled"});
+    }
+    return entries;
+}
+
+MenuEntry WindowView::menu_entry(std::string_view menu_label, std::string_view label) const {
+    for (const MenuEntry& entry : menu(menu_label)) {
+        if (entry.label == label || entry.label.starts_with(std::string(label) + ": ")) return entry;
+    }
+    throw std::out_of_range("no entry " + std::string(label) + " in menu " + std::string(menu_label));
+}
+
+const editing::EditModel& WindowView::document() const { return app_.model(); }
+
+std::optional<std::filesystem::path> WindowView::document_path() const { return app_.json_path; }
+
+bool WindowView::drop_support() const { return app_.tk_dnd_available; }
+
+std::string WindowView::field_widget(std::string_view key) const { return app_.form_entry(key); }
+std::string WindowView::list_box() const { return app_.listbox; }
+std::string WindowView::scroll_bar() const { return app_.list_scroll_bar; }
+std::string WindowView::search_box() const { return ".top.search"; }
+std::string WindowView::sort_box() const { return ".top.sort"; }
+std::string WindowView::drop_zone() const { return app_.frame_bms_drop; }
+std::string WindowView::hint_label() const { return app_.dnd_label; }
+std::string WindowView::next_id_label() const { return app_.next_id_label; }
+std::string WindowView::status_label() const { return app_.status_label; }
+
+std::string WindowView::button(std::string_view text) const {
+    tk::Interp& tk = toolkit();
+    std::vector<std::string> pending = {"."};
+    while (!pending.empty()) {
+        const std::string widget = pending.back();
+        pending.pop_back();
+        const std::string type = tk.call({"winfo", "class", widget});
+        if ((type == "TButton" || type == "Button") && tk.call({widget, "cget", "-text"}) == text) return widget;
+        for (const std::string& child : tk.call_list({"winfo", "children", widget})) pending.push_back(child);
+    }
+    throw std::out_of_range("no button " + std::string(text));
+}

@@ -1,0 +1,196 @@
+// The user's actions on the main window, as Tk events.
+#include "tests/window/window_driver.h"
+
+#include <stdexcept>
+
+#include "app/app.h"
+#include "toolkit/interp.h"
+
+namespace {
+// The keysyms of the printable ASCII characters that are not letters or digits.
+const char* punctuation_keysym(char c) {
+    switch (c) {
+        case ' ': return "space";
+        case '!': return "exclam";
+        case '"': return "quotedbl";
+        case '#': return "numbersign";
+        case '$': return "dollar";
+        case '%': return "percent";
+        case '&': return "ampersand";
+        case '\'': return "apostrophe";
+        case '(': return "parenleft";
+        case ')': return "parenright";
+        case '*': return "asterisk";
+        case '+': return "plus";
+        case ',': return "comma";
+        case '-': return "minus";
+        case '.': return "period";
+        case '/': return "slash";
+        case ':': return "colon";
+        case ';': return "semicolon";
+        case '<': return "less";
+        case '=': return "equal";
+        case '>': return "greater";
+        case '?': return "question";
+        case '@': return "at";
+        case '[': return "bracketleft";
+        case '\\': return "backslash";
+        case ']': return "bracketright";
+        case '^': return "asciicircum";
+        case '_': return "underscore";
+        case '`': return "grave";
+        case '{': return "braceleft";
+        case '|': return "bar";
+        case '}': return "braceright";
+        case '~': return "asciitilde";
+        default: return nullptr;
+    }
+}
+
+bool is_letter_or_digit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The length in bytes of the UTF-8 character that starts with `lead`.
+std::size_t character_length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+}  // namespace
+
+WindowDriver::WindowDriver(App& app) : app_(app), view_(app) {}
+
+void WindowDriver::wait(int ms) { tk().run_events_for(ms); }
+
+void WindowDriver::wait_for_timers(int ms) {
+    wait(ms);
+    for (int waited = 0; tk().has_pending_timers() && waited < LONGEST_TIMER_WAIT_MS; waited += 20) wait(20);
+}
+
+void WindowDriver::update() { tk().call({"update"}); }
+
+void WindowDriver::focus(const std::string& widget) {
+    tk().call({"focus", "-force", widget});
+    update();
+}
+
+void WindowDriver::press(std::string_view keysym, int state) {
+    std::string widget = tk().call({"focus"});
+    if (widget.empty()) widget = ".";
+    tk().call({"event", "generate", widget, "<KeyPress>", "-keysym", keysym, "-state", state});
+    tk().call({"event", "generate", widget, "<KeyRelease>", "-keysym", keysym, "-state", state});
+}
+
+void WindowDriver::press_in(const std::string& widget, std::string_view keysym, int state) {
+    focus(widget);
+    press(keysym, state);
+}
+
+void WindowDriver::type_into(const std::string& widget, std::string_view text) {
+    focus(widget);
+    press("End");
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const std::size_t length = character_length(static_cast<unsigned char>(c));
+        if (length == 1 && is_letter_or_digit(c)) {
+            press(std::string(1, c));
+        } else if (const char* keysym = length == 1 ? punctuation_keysym(c) : nullptr) {
+            press(keysym);
+        } else {
+            tk().call({widget, "insert", "insert", text.substr(i, length)});
+        }
+        i += length;
+    }
+}
+
+void WindowDriver::type(std::string_view key, std::string_view text) { type_into(view_.field_widget(key), text); }
+
+void WindowDriver::clear(const std::string& widget) {
+    focus(widget);
+    tk().call({"event", "generate", widget, "<<SelectAll>>"});
+    press("Delete");
+}
+
+void WindowDriver::replace(std::string_view key, std::string_view text) {
+    const std::string widget = view_.field_widget(key);
+    if (!tk().call({widget, "get"}).empty()) clear(widget);
+    type_into(widget, text);
+}
+
+void WindowDriver::click_at(const std::string& widget, int x, int y) {
+    tk().call({"event", "generate", widget, "<ButtonPress-1>", "-x", x, "-y", y});
+    tk().call({"event", "generate", widget, "<ButtonRelease-1>", "-x", x, "-y", y});
+    update();
+}
+
+void WindowDriver::click(const std::string& widget) {
+    update();
+    const int width = tk::int_of(tk().call({"winfo", "width", widget}));
+    const int height = tk::int_of(tk().call({"winfo", "height", widget}));
+    click_at(widget, width / 2, height / 2);
+}
+
+int WindowDriver::middle_of_held_row(std::size_t held) const {
+    const std::vector<std::string> box =
+        tk().call_list({view_.list_box(), "bbox", static_cast<std::int64_t>(held)});
+    if (box.size() != 4) throw std::out_of_range("the list box does not show row " + std::to_string(held));
+    return std::stoi(box[1]) + std::stoi(box[3]) / 2;
+}
+
+void WindowDriver::scroll_to_row(std::size_t row) {
+    const std::size_t rows = view_.rows().size();
+    if (rows == 0) return;
+    const std::string command = tk().call({view_.scroll_bar(), "cget", "-command"});
+    tk().call({"uplevel", "#0", tk::Obj::list({command, "moveto", static_cast<double>(row) / static_cast<double>(rows)})});
+    update();
+}
+
+void WindowDriver::click_row(std::size_t row) {
+    update();
+    const std::size_t first = view_.first_row_in_view();
+    if (row < first || row - first >= view_.visible_rows()) scroll_to_row(row);
+    const std::size_t held = row - view_.first_row_in_view();
+    click_at(view_.list_box(), 5, middle_of_held_row(held));
+}
+
+void WindowDriver::click_button(std::string_view text) {
+    const std::string button = view_.button(text);
+    focus(button);
+    tk().call({button, "invoke"});
+}
+
+void WindowDriver::choose_menu(std::string_view menu, std::string_view label) {
+    const std::string widget = view_.menu_widget(menu);
+    const std::vector<MenuEntry> entries = view_.menu(menu);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].label == label || entries[i].label.starts_with(std::string(label) + ": ")) {
+            tk().call({widget, "invoke", static_cast<std::int64_t>(i)});
+            return;
+        }
+    }
+    throw std::out_of_range("no entry " + std::string(label) + " in menu " + std::string(menu));
+}
+
+void WindowDriver::search(std::string_view text) {
+    const std::string box = view_.search_box();
+    if (!tk().call({box, "get"}).empty()) clear(box);
+    type_into(box, text);
+}
+
+void WindowDriver::choose_sort_mode(std::string_view mode) {
+    const std::string box = view_.sort_box();
+    focus(box);
+    tk().call({box, "set", mode});
+    tk().call({"event", "generate", box, "<<ComboboxSelected>>"});
+}
+
+// tkdnd runs a drop target's <<Drop>> binding with %D replaced by the dropped paths, a
+// Tcl list, as one word.
+void WindowDriver::drop_files(const std::string& widget, const std::vector<std::string>& paths) {
+    const std::string script = tk().call({"bind", widget, "<<Drop>>"});
+    if (script.empty()) throw std::runtime_error(widget + " takes no drop");
+    std::vector<tk::Obj> elements(paths.begin(), paths.end());
+    const tk::Obj data = tk::Obj::list(elements);
+    const std::string command = tk().call({"string", "map", tk::Obj::list({"%D", tk::Obj::list({data})}), script});
+    tk().call({"uplevel", "#0", command});
+}
