@@ -203,7 +203,7 @@ TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
         document::read_json(bad_bytes);
         ADD_FAILURE();
     } catch (const json::DecodeError& error) {
-        EXPECT_STREQ(error.what(), "invalid UTF-8: byte 0xFF at offset 14");
+        EXPECT_STREQ(error.what(), "先頭から 14 バイトの位置に UTF-8 として不正なバイト 0xFF があります");
     }
 
     const std::string plain = R"({"data_ver": 32, "data": []})";
