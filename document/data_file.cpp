@@ -5,6 +5,7 @@
 
 #include "document/backup_names.h"
 #include "document/content_hash.h"
+#include "document/document_check.h"
 #include "document/song_entry.h"
 #include "json/text.h"
 #include "json/writer.h"
@@ -169,6 +170,7 @@ ReadDocument read_document(const std::filesystem::path& path) {
     if (!object.contains("data_ver") || data == nullptr || !data->is_array()) {
         throw std::runtime_error(INVALID_DOCUMENT_MESSAGE);
     }
+    check_entries(data->as_array());
     std::optional<FileFingerprint> fingerprint;
     if (identity) fingerprint = FileFingerprint{*identity, hash.value(), taken_at};
     return {std::move(object), fingerprint};

@@ -27,10 +27,10 @@ struct ReadDocument {
     std::optional<FileFingerprint> fingerprint;
 };
 
-// Reads, decodes (strict UTF-8), parses and validates a data file; only a regular file is
-// read. The fingerprint's identity is taken before the read, and its hash from the bytes
-// read. Throws FileError, json::DecodeError, json::ParseError, or std::runtime_error with
-// INVALID_DOCUMENT_MESSAGE.
+// Reads, decodes (strict UTF-8), parses and validates a data file, and checks its songs
+// (check_entries); only a regular file is read. The fingerprint's identity is taken before
+// the read, and its hash from the bytes read. Throws FileError, json::DecodeError,
+// json::ParseError, std::runtime_error with INVALID_DOCUMENT_MESSAGE, or DocumentCheckError.
 ReadDocument read_document(const std::filesystem::path& path);
 
 // The top-level object of read_document(), with the same errors.

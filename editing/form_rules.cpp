@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/song_entry.h"
-#include "editing/text_form.h"
+#include "document/text_form.h"
 #include "support/unicode_text.h"
 
 namespace editing {
@@ -92,8 +92,8 @@ json::Object merge_preserve_unknown(const json::Object& old, const json::Object&
 }
 
 std::string field_text_for(const json::Object& entry, std::string_view key) {
-    if (const json::Value* value = entry.find(key)) return text_form(*value);
-    return text_form_of_member(default_values(), key);
+    if (const json::Value* value = entry.find(key)) return document::text_form(*value);
+    return document::text_form_of_member(default_values(), key);
 }
 
 }  // namespace editing

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "document/song_id.h"
-#include "editing/text_form.h"
+#include "document/text_form.h"
 #include "support/unicode_text.h"
 #include "json/utf8.h"
 
@@ -40,7 +40,7 @@ void append_text_form_of_member(std::string& out, const json::Object& entry, std
     if (value->is_string())
         out += value->as_string();  // the common case, without a temporary copy
     else
-        out += text_form(*value);
+        out += document::text_form(*value);
 }
 
 void append_match_text(std::string& out, const json::Object& entry) {
@@ -221,7 +221,7 @@ void EntryListCache::sort_by_text(const std::vector<json::Value>& entries, std::
     key_ends.reserve(indices.size());
     for (const std::size_t index : indices) {
         all_keys += texts.get(entries.size(), index,
-                              [&] { return text_form_of_member(entry_object(entries, index), key); });
+                              [&] { return document::text_form_of_member(entry_object(entries, index), key); });
         key_ends.push_back(all_keys.size());
     }
     std::vector<std::pair<std::string_view, std::size_t>> keyed;

@@ -25,6 +25,11 @@ constexpr int MAX_DEPTH = 1000;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr std::size_t MAX_EXPECTED_SIZE = 1024;
 
+// What is wrong, as fail_at puts it after the place; the texts said in more than one spot.
+constexpr std::string_view NO_VALUE = "に JSON の値がありません";
+const std::string TOO_DEEP = "で配列とオブジェクトの入れ子が " + std::to_string(MAX_DEPTH) + " 段を超えています";
+constexpr std::string_view UNTERMINATED_STRING = "から始まる文字列が閉じられていません（'\"' がありません）";
+
 constexpr std::uint64_t ALL_SPACES = 0x2020202020202020ULL;
 constexpr std::uint64_t LOW_BITS = 0x0101010101010101ULL;
 constexpr std::uint64_t HIGH_BITS = 0x8080808080808080ULL;
@@ -281,19 +286,23 @@ public:
 
     Result parse_document() {
         // Editors on Windows often save UTF-8 with a byte-order mark; say so plainly
-        // instead of "expected a JSON value".
+        // instead of "JSON の値がありません".
         if (std::string_view(p_, static_cast<std::size_t>(end_ - p_)).starts_with(BYTE_ORDER_MARK)) {
             throw ParseError(BYTE_ORDER_MARK_MESSAGE);
         }
         skip_whitespace();
         Result value = parse_value(0);
         skip_whitespace();
-        if (p_ != end_) fail_at(p_, "unexpected text after the JSON value");
+        if (p_ != end_) fail_at(p_, "に JSON の値の後の余分な文字があります");
         return value;
     }
 
 private:
-    [[noreturn]] void fail_at(const char* where, const std::string& what) const {
+    // Throws a ParseError that names the place `where` and then `what` is wrong there:
+    // each `what` follows the place directly, from its particle on, as in
+    // "1 行 5 列目（先頭から 4 文字の位置）に JSON の値がありません". The character offset
+    // counts the characters before the place, so it starts at 0; line and column start at 1.
+    [[noreturn]] void fail_at(const char* where, std::string_view what) const {
         Pieces::Position position = pieces_ != nullptr ? pieces_->before() : Pieces::Position{};
         for (const char* q = begin_; q < where; ++q) {
             if (is_continuation_byte(*q)) continue;  // inside a character
@@ -305,9 +314,9 @@ private:
                 ++position.characters_in_line;
             }
         }
-        throw ParseError(what + " at line " + std::to_string(position.line_feeds + 1) + ", column " +
-                         std::to_string(position.characters_in_line + 1) + " (character offset " +
-                         std::to_string(position.characters) + ")");
+        throw ParseError(std::to_string(position.line_feeds + 1) + " 行 " +
+                         std::to_string(position.characters_in_line + 1) + " 列目（先頭から " +
+                         std::to_string(position.characters) + " 文字の位置）" + std::string(what));
     }
 
     // Moves on to the next chunk of the text; false at its end.
@@ -375,7 +384,7 @@ private:
     }
 
     Result parse_value(int depth) {
-        if (p_ == end_) fail_at(p_, "expected a JSON value");
+        if (p_ == end_) fail_at(p_, NO_VALUE);
         switch (*p_) {
             case '{': return parse_object(depth + 1);
             case '[': return parse_array(depth + 1);
@@ -402,14 +411,14 @@ private:
                 if (is_digit(*p_)) return parse_number();
                 break;
         }
-        fail_at(p_, "expected a JSON value");
+        fail_at(p_, NO_VALUE);
     }
 
     // Walks the members of the object at p_ ('{'): `key` gets each key's text at once
     // (the next chunk may replace it), and `value` parses the member's value at p_.
     template <class Key, class MemberValue>
     void parse_members(int depth, Key key, MemberValue value) {
-        if (depth > MAX_DEPTH) fail_at(p_, "nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        if (depth > MAX_DEPTH) fail_at(p_, TOO_DEEP);
         ++p_;  // '{'
         skip_whitespace();
         if (p_ < end_ && *p_ == '}') {
@@ -418,11 +427,12 @@ private:
         }
         for (bool first = true;; first = false) {
             if (p_ == end_ || *p_ != '"') {
-                fail_at(p_, first ? "expected a string key or '}'" : "expected a string key after ','");
+                fail_at(p_, first ? "にキー（文字列）か '}' がありません"
+                                  : "に ',' の後のキー（文字列）がありません");
             }
             key(parse_string());
             skip_whitespace();
-            if (p_ == end_ || *p_ != ':') fail_at(p_, "expected ':' after an object key");
+            if (p_ == end_ || *p_ != ':') fail_at(p_, "にキーの後の ':' がありません");
             ++p_;
             skip_whitespace();
             value();
@@ -436,7 +446,7 @@ private:
                 ++p_;
                 return;
             }
-            fail_at(p_, "expected ',' or '}' after an object member");
+            fail_at(p_, "に '}' か ',' がありません");
         }
     }
 
@@ -495,7 +505,7 @@ private:
     // Walks the elements of the array at p_ ('['): `element` parses each one, at p_.
     template <class Element>
     void parse_elements(int depth, Element element) {
-        if (depth > MAX_DEPTH) fail_at(p_, "nesting deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        if (depth > MAX_DEPTH) fail_at(p_, TOO_DEEP);
         ++p_;  // '['
         skip_whitespace();
         if (p_ < end_ && *p_ == ']') {
@@ -514,7 +524,7 @@ private:
                 ++p_;
                 return;
             }
-            fail_at(p_, "expected ',' or ']' after an array element");
+            fail_at(p_, "に ']' か ',' がありません");
         }
     }
 
@@ -593,7 +603,7 @@ private:
         while (true) {
             text.append(p_, q);
             p_ = q;
-            if (p_ == end_) fail_at(opening, "unterminated string: expected '\"' to close the string that starts");
+            if (p_ == end_) fail_at(opening, UNTERMINATED_STRING);
             const char c = *p_;
             if (c == '"') {
                 ++p_;
@@ -602,11 +612,10 @@ private:
             if (c == '\\') {
                 parse_escape(opening, text);
             } else {
-                static const char HEX[] = "0123456789abcdef";
-                std::string what = "raw control character U+00";
-                what += HEX[(c >> 4) & 0xF];
-                what += HEX[c & 0xF];
-                fail_at(p_, what + " in a string (expected an escape such as \\n or \\u00XX)");
+                static const char HEX[] = "0123456789ABCDEF";
+                const std::string code = std::string("00") + HEX[(c >> 4) & 0xF] + HEX[c & 0xF];
+                fail_at(p_, "の文字列の中に制御文字 U+" + code + " がそのまま入っています（\\u" + code +
+                                " のようにエスケープしてください）");
             }
             q = scan_plain(p_);
         }
@@ -614,7 +623,7 @@ private:
 
     void parse_escape(const char* opening, std::string& text) {
         const char* const backslash = p_;
-        if (end_ - p_ < 2) fail_at(opening, "unterminated string: expected '\"' to close the string that starts");
+        if (end_ - p_ < 2) fail_at(opening, UNTERMINATED_STRING);
         const char kind = p_[1];
         p_ += 2;
         switch (kind) {
@@ -628,7 +637,8 @@ private:
             case 't': text += '\t'; return;
             case 'u': break;
             default:
-                fail_at(backslash, "invalid escape in a string (expected one of \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX)");
+                fail_at(backslash,
+                        "に不正なエスケープがあります（使えるのは \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX）");
         }
         std::uint32_t cp = read_hex4(backslash);
         if (cp >= 0xD800 && cp <= 0xDBFF && end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
@@ -648,7 +658,7 @@ private:
         std::uint32_t cp = 0;
         for (int k = 0; k < 4; ++k) {
             const int digit = p_ + k < end_ ? hex_value(p_[k]) : -1;
-            if (digit < 0) fail_at(backslash, "expected four hexadecimal digits after \\u");
+            if (digit < 0) fail_at(backslash, "に \\u の後の 16 進数 4 桁がありません");
             cp = cp * 16 + static_cast<std::uint32_t>(digit);
         }
         p_ += 4;
@@ -659,7 +669,7 @@ private:
         const char* const start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
-        if (p_ == end_ || !is_digit(*p_)) fail_at(p_, "expected a digit after '-'");
+        if (p_ == end_ || !is_digit(*p_)) fail_at(p_, "に '-' の後の数字がありません");
         const char* const int_begin = p_;
         std::uint64_t magnitude = 0;
         if (*p_ == '0') {
@@ -675,14 +685,14 @@ private:
         if (p_ < end_ && *p_ == '.') {
             is_double = true;
             ++p_;
-            if (p_ == end_ || !is_digit(*p_)) fail_at(p_, "expected a digit after the decimal point");
+            if (p_ == end_ || !is_digit(*p_)) fail_at(p_, "に小数点の後の数字がありません");
             while (p_ < end_ && is_digit(*p_)) ++p_;
         }
         if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
             is_double = true;
             ++p_;
             if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || !is_digit(*p_)) fail_at(p_, "expected a digit in the exponent");
+            if (p_ == end_ || !is_digit(*p_)) fail_at(p_, "に指数部の数字がありません");
             while (p_ < end_ && is_digit(*p_)) ++p_;
         }
         if constexpr (!BUILD) {

@@ -9,14 +9,16 @@
 
 namespace json {
 
-// Bytes that are not UTF-8. The message names the bad byte and its offset.
+// Bytes that are not UTF-8. The message, in Japanese, names the bad byte's offset (from
+// 0) and then the byte: "先頭から 12 バイトの位置に UTF-8 として不正なバイト 0xFF があります".
 class DecodeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Text that is not JSON. The message says what was expected and where:
-// line, column and character offset.
+// Text that is not JSON. The message, in Japanese, names the place (line and column from
+// 1, character offset from 0) and then what is wrong there:
+// "3 行 3 列目（先頭から 13 文字の位置）に '}' か ',' がありません".
 class ParseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

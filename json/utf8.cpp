@@ -9,18 +9,19 @@
 namespace json {
 namespace {
 
-// `position` is the bad byte's position in `bytes`, which start at `offset` of the whole.
+// `position` is the bad byte's position in `bytes`, which start at `offset` of the whole;
+// `why`, when given, is said after the rest in brackets.
 [[noreturn]] void fail(std::string_view bytes, std::size_t offset, std::size_t position, const char* why) {
     static const char HEX[] = "0123456789ABCDEF";
     const auto byte = static_cast<unsigned char>(bytes[position]);
-    std::string message = "invalid UTF-8: byte 0x";
+    std::string message = "先頭から " + std::to_string(offset + position) + " バイトの位置に UTF-8 として不正なバイト 0x";
     message += HEX[byte >> 4];
     message += HEX[byte & 0xF];
-    message += " at offset " + std::to_string(offset + position);
+    message += " があります";
     if (why != nullptr) {
-        message += " (";
+        message += "（";
         message += why;
-        message += ')';
+        message += "）";
     }
     throw DecodeError(message);
 }
@@ -143,7 +144,7 @@ std::size_t check_utf8_piece(std::string_view bytes, std::size_t offset) {
             fail(bytes, offset, i, nullptr);
         }
         for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= size) fail(bytes, offset, i, "sequence cut off by the end of the data");
+            if (i + k >= size) fail(bytes, offset, i, "文字の途中でテキストが終わっています");
             const unsigned char byte = data[i + k];
             const bool in_range = k == 1 ? byte >= second_min && byte <= second_max
                                          : is_continuation_byte(static_cast<char>(byte));

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     json::Object document;
     try {
         document = document::read_json(data_file.write(bytes_of(data, size)));
-    } catch (const std::runtime_error&) {  // FileError, DecodeError, ParseError, not a document
+    } catch (const std::runtime_error&) {  // FileError, DecodeError, ParseError, not a document, DocumentCheckError
         return 0;
     }
     const std::optional<std::string> written = text_of(document);

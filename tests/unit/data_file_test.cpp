@@ -10,6 +10,7 @@
 #include "data_file_fixture.h"
 #include "file_error_text.h"
 #include "document/data_file.h"
+#include "document/document_check.h"
 #include "document/song_entry.h"
 #include "json/text.h"
 #include "platform/file_error.h"
@@ -165,11 +166,12 @@ TEST_F(DataFileTest, OtherLayoutComesOutInTheFixedLayout) {
 }
 
 TEST_F(DataFileTest, ReadJsonReturnsTheTopLevelObjectInFileOrder) {
-    const fs::path path = write_text("m.json", R"({"x": 1, "data": [1, "two", {}], "data_ver": null})");
+    const fs::path path =
+        write_text("m.json", R"({"x": 1, "data": [{}, {"song_id": " 7", "any": [1]}, {"title": 2}], "data_ver": null})");
     const json::Object document = document::read_json(path);
     ASSERT_EQ(document.size(), 3u);
     EXPECT_EQ(document.key(0), "x");
-    EXPECT_EQ(document.find("data")->as_array().size(), 3u);  // elements are not examined
+    EXPECT_EQ(document.find("data")->as_array().size(), 3u);  // songs need no known key but a song id that converts
     EXPECT_TRUE(document.find("data_ver")->is_null());
     EXPECT_EQ(document::document_text(*document.find("data_ver"), {}),
               "{\n    \"data_ver\": null,\n    \"data\": []\n}");
@@ -188,6 +190,22 @@ TEST_F(DataFileTest, ValidationFailures) {
     }
 }
 
+// A song that could not be listed fails the read, as a file that does not parse does.
+TEST_F(DataFileTest, ASongWhoseIdDoesNotConvertFailsTheRead) {
+    const fs::path path = write_text("m.json", R"({"data_ver": 32, "data": [
+        {"song_id": 1, "title": "a"},
+        {"song_id": "abc", "title": "月影ワルツ"}
+    ]})");
+    try {
+        document::read_document(path);
+        ADD_FAILURE();
+    } catch (const document::DocumentCheckError& error) {
+        EXPECT_STREQ(error.what(), "2 曲目（song_id「abc」、タイトル「月影ワルツ」）：song_id を整数に変換できません: 'abc'");
+    }
+    EXPECT_THROW(document::read_json(write_text("m.json", R"({"data_ver": 32, "data": [[]]})")),
+                 document::DocumentCheckError);
+}
+
 TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
     const fs::path missing = file("missing.json");
     try {
@@ -203,7 +221,7 @@ TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
         document::read_json(bad_bytes);
         ADD_FAILURE();
     } catch (const json::DecodeError& error) {
-        EXPECT_STREQ(error.what(), "invalid UTF-8: byte 0xFF at offset 14");
+        EXPECT_STREQ(error.what(), "先頭から 14 バイトの位置に UTF-8 として不正なバイト 0xFF があります");
     }
 
     const std::string plain = R"({"data_ver": 32, "data": []})";

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "document/song_entry.h"
-#include "editing/text_form.h"
+#include "document/text_form.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ TEST(TextForm, WritesEachKindAsShown) {
         {json::Value(json::Array{nullptr, true, 1.5, std::nan(""), json::Array{1}}), "[null, true, 1.5, NaN, [1]]"},
         {json::Value(json::Array{"q\"\\\n\x1b/é", "\xed\xa0\x80"}), R"(["q\"\\\n\u001b/é", "\ud800"])"},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(editing::text_form(value), expected) << expected;
+    for (const auto& [value, expected] : cases) EXPECT_EQ(document::text_form(value), expected) << expected;
 
     json::Object object;
     object.set("b", 1);
     object.set("a", json::Array{json::Value(-std::numeric_limits<double>::infinity())});
-    EXPECT_EQ(editing::text_form(object), R"({"b": 1, "a": [-Infinity]})");
+    EXPECT_EQ(document::text_form(object), R"({"b": 1, "a": [-Infinity]})");
 }
 
 TEST(IntOr, ReadsWholeNumbersAndFallsBackWhenEmpty) {

@@ -210,34 +210,33 @@ struct Failure {
     std::string message;
 };
 
-TEST(JsonParse, ErrorsSayWhatWasExpectedAndWhere) {
+TEST(JsonParse, ErrorsSayWhereAndWhatIsWrong) {
     const Failure cases[] = {
-        {"", "expected a JSON value at line 1, column 1 (character offset 0)"},
-        {"  \n ", "expected a JSON value at line 2, column 2 (character offset 4)"},
+        {"", "1 行 1 列目（先頭から 0 文字の位置）に JSON の値がありません"},
+        {"  \n ", "2 行 2 列目（先頭から 4 文字の位置）に JSON の値がありません"},
         {"\xEF\xBB\xBF{}", json::BYTE_ORDER_MARK_MESSAGE},
-        {" \xEF\xBB\xBF{}", "expected a JSON value at line 1, column 2 (character offset 1)"},  // not at the start
-        {"{\n  \"a\": 1\n  \"b\": 2\n}",
-         "expected ',' or '}' after an object member at line 3, column 3 (character offset 13)"},
-        {"[\"日本\", x]", "expected a JSON value at line 1, column 8 (character offset 7)"},
-        {"[1] x", "unexpected text after the JSON value at line 1, column 5 (character offset 4)"},
-        {"01", "unexpected text after the JSON value at line 1, column 2 (character offset 1)"},
-        {"[1,]", "expected a JSON value at line 1, column 4 (character offset 3)"},
-        {"[1 2]", "expected ',' or ']' after an array element at line 1, column 4 (character offset 3)"},
-        {"{,}", "expected a string key or '}' at line 1, column 2 (character offset 1)"},
-        {"{\"a\": 1,}", "expected a string key after ',' at line 1, column 9 (character offset 8)"},
-        {"{\"a\" 1}", "expected ':' after an object key at line 1, column 6 (character offset 5)"},
-        {"-", "expected a digit after '-' at line 1, column 2 (character offset 1)"},
-        {"1.", "expected a digit after the decimal point at line 1, column 3 (character offset 2)"},
-        {"1e+", "expected a digit in the exponent at line 1, column 4 (character offset 3)"},
-        {"tru", "expected a JSON value at line 1, column 1 (character offset 0)"},
-        {"nan", "expected a JSON value at line 1, column 1 (character offset 0)"},
-        {"\"abc", "unterminated string: expected '\"' to close the string that starts at line 1, column 1 "
-                  "(character offset 0)"},
-        {"\"a\tb\"", "raw control character U+0009 in a string (expected an escape such as \\n or \\u00XX) "
-                     "at line 1, column 3 (character offset 2)"},
-        {"\"\\x\"", "invalid escape in a string (expected one of \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX) "
-                    "at line 1, column 2 (character offset 1)"},
-        {"\"\\u12G4\"", "expected four hexadecimal digits after \\u at line 1, column 2 (character offset 1)"},
+        {" \xEF\xBB\xBF{}", "1 行 2 列目（先頭から 1 文字の位置）に JSON の値がありません"},  // not at the start
+        {"{\n  \"a\": 1\n  \"b\": 2\n}", "3 行 3 列目（先頭から 13 文字の位置）に '}' か ',' がありません"},
+        {"[\"日本\", x]", "1 行 8 列目（先頭から 7 文字の位置）に JSON の値がありません"},
+        {"[1] x", "1 行 5 列目（先頭から 4 文字の位置）に JSON の値の後の余分な文字があります"},
+        {"01", "1 行 2 列目（先頭から 1 文字の位置）に JSON の値の後の余分な文字があります"},
+        {"[1,]", "1 行 4 列目（先頭から 3 文字の位置）に JSON の値がありません"},
+        {"[1 2]", "1 行 4 列目（先頭から 3 文字の位置）に ']' か ',' がありません"},
+        {"{,}", "1 行 2 列目（先頭から 1 文字の位置）にキー（文字列）か '}' がありません"},
+        {"{\"a\": 1,}", "1 行 9 列目（先頭から 8 文字の位置）に ',' の後のキー（文字列）がありません"},
+        {"{\"a\" 1}", "1 行 6 列目（先頭から 5 文字の位置）にキーの後の ':' がありません"},
+        {"-", "1 行 2 列目（先頭から 1 文字の位置）に '-' の後の数字がありません"},
+        {"1.", "1 行 3 列目（先頭から 2 文字の位置）に小数点の後の数字がありません"},
+        {"1e+", "1 行 4 列目（先頭から 3 文字の位置）に指数部の数字がありません"},
+        {"tru", "1 行 1 列目（先頭から 0 文字の位置）に JSON の値がありません"},
+        {"nan", "1 行 1 列目（先頭から 0 文字の位置）に JSON の値がありません"},
+        {"\"abc", "1 行 1 列目（先頭から 0 文字の位置）から始まる文字列が閉じられていません（'\"' がありません）"},
+        {"[\"ab\\", "1 行 2 列目（先頭から 1 文字の位置）から始まる文字列が閉じられていません（'\"' がありません）"},
+        {"\"a\tb\"", "1 行 3 列目（先頭から 2 文字の位置）の文字列の中に制御文字 U+0009 がそのまま入っています"
+                     "（\\u0009 のようにエスケープしてください）"},
+        {"\"\\x\"", "1 行 2 列目（先頭から 1 文字の位置）に不正なエスケープがあります"
+                    "（使えるのは \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX）"},
+        {"\"\\u12G4\"", "1 行 2 列目（先頭から 1 文字の位置）に \\u の後の 16 進数 4 桁がありません"},
     };
     for (const Failure& c : cases) {
         try {
@@ -281,13 +280,12 @@ TEST(JsonParseInPieces, ChunksJoinUpAndPositionsCountTheWholeText) {
         std::string text;
         std::string message;
     } failures[] = {
-        {"[1,\n2,\n\n", "expected a JSON value at line 4, column 1 (character offset 8)"},
-        {"[\"日本\",\n  \"語\" x]",
-         "expected ',' or ']' after an array element at line 2, column 7 (character offset 13)"},
-        {"[1,\n 2", "expected ',' or ']' after an array element at line 2, column 3 (character offset 6)"},
-        {"[1]\n\n x", "unexpected text after the JSON value at line 3, column 2 (character offset 6)"},
-        {"[\"a\n\"]", "raw control character U+000a in a string (expected an escape such as \\n or \\u00XX) "
-                     "at line 1, column 4 (character offset 3)"},
+        {"[1,\n2,\n\n", "4 行 1 列目（先頭から 8 文字の位置）に JSON の値がありません"},
+        {"[\"日本\",\n  \"語\" x]", "2 行 7 列目（先頭から 13 文字の位置）に ']' か ',' がありません"},
+        {"[1,\n 2", "2 行 3 列目（先頭から 6 文字の位置）に ']' か ',' がありません"},
+        {"[1]\n\n x", "3 行 2 列目（先頭から 6 文字の位置）に JSON の値の後の余分な文字があります"},
+        {"[\"a\n\"]", "1 行 4 列目（先頭から 3 文字の位置）の文字列の中に制御文字 U+000A がそのまま入っています"
+                     "（\\u000A のようにエスケープしてください）"},
     };
     for (const auto& c : failures) {
         for (const std::size_t chunk_bytes : {1, 4, 1 << 20}) {
@@ -363,7 +361,7 @@ TEST(JsonParse, NestingIsBoundedAtOneThousandLevels) {
             ADD_FAILURE() << "1001 levels read";
         } catch (const json::ParseError& error) {
             EXPECT_STREQ(error.what(),
-                         "nesting deeper than 1000 levels at line 1, column 1001 (character offset 1000)");
+                         "1 行 1001 列目（先頭から 1000 文字の位置）で配列とオブジェクトの入れ子が 1000 段を超えています");
         }
     }
     // Far deeper input fails the same way instead of exhausting the stack.

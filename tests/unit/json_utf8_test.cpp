@@ -29,16 +29,17 @@ struct Invalid {
 
 TEST(CheckUtf8, NamesTheOffendingByteAndItsOffset) {
     const Invalid cases[] = {
-        {"abcdefghijkl\xFF", "invalid UTF-8: byte 0xFF at offset 12"},
-        {"\x80", "invalid UTF-8: byte 0x80 at offset 0"},                  // stray continuation byte
-        {"a\xC0\xAF", "invalid UTF-8: byte 0xC0 at offset 1"},             // overlong two-byte form
-        {"\xE0\x80\xAF", "invalid UTF-8: byte 0x80 at offset 1"},          // overlong three-byte form
-        {"\xF0\x8F\xBF\xBF", "invalid UTF-8: byte 0x8F at offset 1"},      // overlong four-byte form
-        {"\xED\xA0\x80", "invalid UTF-8: byte 0xA0 at offset 1"},          // raw surrogate U+D800
-        {"\xF4\x90\x80\x80", "invalid UTF-8: byte 0x90 at offset 1"},      // above U+10FFFF
-        {"\xF5\x80\x80\x80", "invalid UTF-8: byte 0xF5 at offset 0"},
-        {"\xE3\x81" "A", "invalid UTF-8: byte 0x41 at offset 2"},          // sequence broken off
-        {"ok \xE3\x81", "invalid UTF-8: byte 0xE3 at offset 3 (sequence cut off by the end of the data)"},
+        {"abcdefghijkl\xFF", "先頭から 12 バイトの位置に UTF-8 として不正なバイト 0xFF があります"},
+        {"\x80", "先頭から 0 バイトの位置に UTF-8 として不正なバイト 0x80 があります"},  // stray continuation byte
+        {"a\xC0\xAF", "先頭から 1 バイトの位置に UTF-8 として不正なバイト 0xC0 があります"},  // overlong two-byte form
+        {"\xE0\x80\xAF", "先頭から 1 バイトの位置に UTF-8 として不正なバイト 0x80 があります"},  // overlong three-byte form
+        {"\xF0\x8F\xBF\xBF", "先頭から 1 バイトの位置に UTF-8 として不正なバイト 0x8F があります"},  // overlong four-byte form
+        {"\xED\xA0\x80", "先頭から 1 バイトの位置に UTF-8 として不正なバイト 0xA0 があります"},  // raw surrogate U+D800
+        {"\xF4\x90\x80\x80", "先頭から 1 バイトの位置に UTF-8 として不正なバイト 0x90 があります"},  // above U+10FFFF
+        {"\xF5\x80\x80\x80", "先頭から 0 バイトの位置に UTF-8 として不正なバイト 0xF5 があります"},
+        {"\xE3\x81" "A", "先頭から 2 バイトの位置に UTF-8 として不正なバイト 0x41 があります"},  // sequence broken off
+        {"ok \xE3\x81",
+         "先頭から 3 バイトの位置に UTF-8 として不正なバイト 0xE3 があります（文字の途中でテキストが終わっています）"},
     };
     for (const Invalid& c : cases) {
         try {

@@ -1,10 +1,11 @@
-#include "editing/text_form.h"
+// How a stored value becomes text where it is shown, searched or sorted as text.
+#include "document/text_form.h"
 
 #include <cmath>
 
 #include "json/text.h"
 
-namespace editing {
+namespace document {
 
 std::string text_form(const json::Value& value) {
     switch (value.kind()) {
@@ -31,4 +32,4 @@ std::string text_form_of_member(const json::Object& entry, std::string_view key)
     return value == nullptr ? std::string() : text_form(*value);
 }
 
-}  // namespace editing
+}  // namespace document
