@@ -1,36 +1,20 @@
 // Reading and writing generated data files of 1,000 to 100,000 entries.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 
 #include "bench/document_generator.h"
 #include "bench/read_timing.h"
+#include "bench/scratch_folder.h"
 #include "document/data_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder removed again when the program ends.
-class ScratchFolder {
-public:
-    ScratchFolder() : path_(fs::temp_directory_path() / ("json_bench_" + std::to_string(::getpid()))) {
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 const fs::path& bench_folder() {
-    static const ScratchFolder folder;
+    static const bench::ScratchFolder folder("json_bench");  // removed when the program ends
     return folder.path();
 }
 

@@ -32,7 +32,7 @@ ChartEncoding take_chart_encoding(std::vector<std::string>& lines) {
 }
 
 std::string decode_chart_line(std::string_view bytes, ChartEncoding encoding) {
-    return encoding == ChartEncoding::utf8 ? json::without_invalid_utf8(bytes) : decode_shift_jis(bytes);
+    return encoding == ChartEncoding::utf8 ? json::with_invalid_utf8_replaced(bytes) : decode_shift_jis(bytes);
 }
 
 }  // namespace chart

@@ -26,8 +26,9 @@ std::string_view encoding_name(ChartEncoding encoding);
 // does not count.
 ChartEncoding take_chart_encoding(std::vector<std::string>& lines);
 
-// One line decoded to UTF-8. Bytes that are not well-formed UTF-8 (possible only after a
-// byte-order mark) are dropped one at a time, as undecodable Shift_JIS bytes are.
+// One line decoded to UTF-8. What cannot be decoded becomes U+FFFD: in UTF-8 (where that
+// is possible only after a byte-order mark) each maximal ill-formed subpart, in Shift_JIS
+// as decode_shift_jis says.
 std::string decode_chart_line(std::string_view bytes, ChartEncoding encoding);
 
 }  // namespace chart

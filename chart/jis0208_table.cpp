@@ -5,7 +5,7 @@
 namespace chart {
 namespace {
 
-constexpr Jis0208Mapping JIS0208_TABLE[6879] = {
+constexpr ShiftJisMapping JIS0208_TABLE[6879] = {
     {0x8140, 0x3000}, {0x8141, 0x3001}, {0x8142, 0x3002}, {0x8143, 0xFF0C}, {0x8144, 0xFF0E}, {0x8145, 0x30FB},
     {0x8146, 0xFF1A}, {0x8147, 0xFF1B}, {0x8148, 0xFF1F}, {0x8149, 0xFF01}, {0x814A, 0x309B}, {0x814B, 0x309C},
     {0x814C, 0x00B4}, {0x814D, 0xFF40}, {0x814E, 0x00A8}, {0x814F, 0xFF3E}, {0x8150, 0xFFE3}, {0x8151, 0xFF3F},
@@ -1157,6 +1157,6 @@ constexpr Jis0208Mapping JIS0208_TABLE[6879] = {
 
 }  // namespace
 
-std::span<const Jis0208Mapping> jis0208_table() { return JIS0208_TABLE; }
+std::span<const ShiftJisMapping> jis0208_table() { return JIS0208_TABLE; }
 
 }  // namespace chart

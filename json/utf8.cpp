@@ -26,29 +26,17 @@ namespace {
     throw DecodeError(message);
 }
 
-}  // namespace
+// The character that starts at `pos`, as decode_utf8_at gives it, and, when the bytes
+// there are not well-formed, how many of them begin a sequence that the next byte (or the
+// end of the text) breaks off: the maximal ill-formed subpart, at least the one byte.
+struct Utf8Scan {
+    Utf8Char character;
+    std::size_t ill_formed_length;
+};
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surrogates) {
+Utf8Scan scan_utf8_at(std::string_view text, std::size_t pos, bool allow_surrogates) {
     const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) return {lead, 1};
+    if (lead < 0x80) return {{lead, 1}, 0};
 
     std::size_t length = 0;
     char32_t code_point = 0;
@@ -70,17 +58,41 @@ Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surro
         if (lead == 0xF0) low = 0x90;
         if (lead == 0xF4) high = 0x8F;
     } else {
-        return {0, 0};
+        return {{0, 0}, 1};
     }
-    if (text.size() - pos < length) return {0, 0};
     for (std::size_t i = 1; i < length; ++i) {
+        if (pos + i == text.size()) return {{0, 0}, i};
         const auto b = static_cast<unsigned char>(text[pos + i]);
-        if (b < low || b > high) return {0, 0};
+        if (b < low || b > high) return {{0, 0}, i};
         low = 0x80;
         high = 0xBF;
         code_point = (code_point << 6) | (b & 0x3F);
     }
-    return {code_point, length};
+    return {{code_point, length}, 0};
+}
+
+}  // namespace
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+Utf8Char decode_utf8_at(std::string_view text, std::size_t pos, bool allow_surrogates) {
+    return scan_utf8_at(text, pos, allow_surrogates).character;
 }
 
 bool is_utf8(std::string_view bytes) {
@@ -103,6 +115,22 @@ std::string without_invalid_utf8(std::string_view bytes) {
         }
         out.append(bytes.substr(i, length));
         i += length;
+    }
+    return out;
+}
+
+std::string with_invalid_utf8_replaced(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Scan scan = scan_utf8_at(bytes, i, false);
+        if (scan.character.length == 0) {
+            out.append(REPLACEMENT_CHARACTER_UTF8);
+            i += scan.ill_formed_length;
+            continue;
+        }
+        out.append(bytes.substr(i, scan.character.length));
+        i += scan.character.length;
     }
     return out;
 }

@@ -5,6 +5,9 @@
 
 namespace json {
 
+// U+FFFD, which stands in decoded text where bytes could not be decoded.
+inline constexpr std::string_view REPLACEMENT_CHARACTER_UTF8 = "\xEF\xBF\xBD";
+
 // Whether `byte` continues a multi-byte sequence rather than starting a character.
 inline bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -24,6 +27,11 @@ bool is_utf8(std::string_view bytes);
 // `bytes` without what is not well-formed UTF-8, dropped a byte at a time: a byte that
 // starts no well-formed sequence goes, and the next byte is tried afresh.
 std::string without_invalid_utf8(std::string_view bytes);
+
+// `bytes` with each maximal ill-formed subpart (a byte that starts no sequence, or the
+// start of a sequence that the next byte or the end breaks off) replaced by U+FFFD, as
+// the Unicode Standard recommends: "\xE3\x81" gives one U+FFFD, "\xC0\xAF" two.
+std::string with_invalid_utf8_replaced(std::string_view bytes);
 
 // Appends the UTF-8 bytes of code point `c` (a surrogate gets its three-byte form).
 void append_utf8(std::string& out, char32_t c);

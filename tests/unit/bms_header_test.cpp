@@ -8,10 +8,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "chart/shift_jis.h"
 #include "file_error_text.h"
 #include "platform/line_break.h"
+#include "platform/utf8_path.h"
 #include "program_dir_test.h"
 
 namespace {
@@ -42,11 +44,18 @@ protected:
 
 };
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 struct HeaderCase {
     const char* name;
     std::string bytes;
     Value title, genre, artist;
     chart::ChartEncoding encoding = chart::ChartEncoding::shift_jis;
+    std::vector<chart::UnreadableLine> unreadable = {};
     friend void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -59,7 +68,11 @@ TEST_P(ParseBmsHeader, FindsTheHeaderValues) {
     EXPECT_EQ(header.genre, c.genre);
     EXPECT_EQ(header.artist, c.artist);
     EXPECT_EQ(header.encoding, c.encoding);
-    EXPECT_EQ(log_text(), "");
+    EXPECT_EQ(header.unreadable_lines, c.unreadable);
+    EXPECT_EQ(header.read_error, std::nullopt);
+    // Nothing is logged but the unreadable lines.
+    EXPECT_EQ(count_of(log_text(), " [WARN] BMS unreadable characters: "), c.unreadable.size()) << log_text();
+    EXPECT_EQ(count_of(log_text(), " ["), c.unreadable.size()) << log_text();
 }
 
 using chart::ChartEncoding;
@@ -71,6 +84,21 @@ const std::string SJIS_VOCAL = "\x83\x7B\x81\x5B\x83\x4A\x83\x8B";  // ボーカ
 const std::string SJIS_SUMIREIRO = "\xE4\xBF\x90" "F";
 const std::string SJIS_HALF_WIDTH_MIKUMIKU = "\xD0\xB8\xD0\xB8";
 const std::string BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+// A chart as Windows writes it: 髙 is 0xFBFC, 﨑 0xFAB1 (both IBM extensions), ① 0x8740
+// and Ⅱ 0x8755 (NEC row 13); the genre is in half-width katakana.
+const std::string WINDOWS_CHART =
+    "*---------------------- HEADER FIELD\r\n"
+    "\r\n"
+    "#PLAYER 1\r\n"
+    "#GENRE \xC3\xB8\xC9\r\n"
+    "#TITLE \xFB\xFC\x8B\xB4\x82\xCC\x87\x40\x94\xD4\x96\xDA \x87\x55\r\n"
+    "#ARTIST \xFB\xFC\x8B\xB4 \xFA\xB1\x8E\x71\r\n"
+    "#BPM 150\r\n"
+    "#PLAYLEVEL 7\r\n"
+    "#WAV01 \x83\x4C\x83\x62\x83\x4E.wav\r\n"
+    "\r\n"
+    "*---------------------- MAIN DATA FIELD\r\n"
+    "#00111:01010101\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseBmsHeader,
@@ -92,8 +120,21 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"InformationSeparatorsTrimmed", "\x1c#ARTIST R\x1f\x0b\n", {}, {}, "R"},
         HeaderCase{"StopsOnceAllThreeArePresent", "#TITLE A\n#GENRE G\n#ARTIST R\n#TITLE B\n", "A", "G", "R"},
         HeaderCase{"LaterLineReplaces", "#TITLE A\n#TITLE B\n#GENRE G\n#ARTIST R\n", "B", "G", "R"},
-        HeaderCase{"ShiftJisValue", "#TITLE \x81\x60\x87\x40\x82\xA0\n", "\u301C@あ", {}, {}},
-        HeaderCase{"LoneLeadByteBeforeLineEnd", "#ARTIST ab\x82\n#GENRE x", {}, "x", "ab"},
+        HeaderCase{"ShiftJisValue", "#TITLE \x81\x60\x87\x40\x82\xA0\n", "\u301C①あ", {}, {}},
+        HeaderCase{"WindowsExtensions", WINDOWS_CHART, "髙橋の①番目 Ⅱ", "ﾃｸﾉ", "髙橋 﨑子"},
+        // Bytes that cannot be decoded: the lines of the values that hold them.
+        HeaderCase{"LoneLeadByteBeforeLineEnd", "#ARTIST ab\x82\n#GENRE x", {}, "x", "ab\uFFFD",
+                   ChartEncoding::shift_jis, {{1, "#ARTIST ab\x82"}}},
+        HeaderCase{"PairWithoutCharacter", "#TITLE A\x87\x76" "B\r\n", "A\uFFFD" "B", {}, {},
+                   ChartEncoding::shift_jis, {{1, "#TITLE A\x87\x76" "B"}}},
+        HeaderCase{"NothingButUndecodableBytes", "#GENRE \x80\xFF\n", {}, "\uFFFD\uFFFD", {},
+                   ChartEncoding::shift_jis, {{1, "#GENRE \x80\xFF"}}},
+        HeaderCase{"InFileOrderWhateverTheField", "#ARTIST \xA0" "a\n#GENRE g\n#TITLE t\xFD\n", "t\uFFFD", "g",
+                   "\uFFFD" "a", ChartEncoding::shift_jis, {{1, "#ARTIST \xA0" "a"}, {3, "#TITLE t\xFD"}}},
+        HeaderCase{"ReplacedByACleanValue", "#TITLE \x80\n#TITLE ok\n", "ok", {}, {}},
+        HeaderCase{"OnlyTheKeptValueCounts", "#TITLE ok\n#TITLE \x80\n", "\uFFFD", {}, {},
+                   ChartEncoding::shift_jis, {{2, "#TITLE \x80"}}},
+        HeaderCase{"OtherLinesDoNotCount", "#BPM \x80\n#SUBTITLE \x80\n#TITLE ok\n", "ok", {}, {}},
         HeaderCase{"EmptyFile", "", {}, {}, {}},
         // The encoding: UTF-8 after a byte-order mark, or when all the header lines are
         // UTF-8 with something outside ASCII; Shift_JIS otherwise.
@@ -104,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"Utf8WithMarkOnTheTitleLine", BYTE_ORDER_MARK + "#TITLE 蒼い風\n", "蒼い風", {}, {},
                    ChartEncoding::utf8},
         HeaderCase{"MarkBeforeAsciiOnly", BYTE_ORDER_MARK + "#TITLE Song\n", "Song", {}, {}, ChartEncoding::utf8},
-        HeaderCase{"MarkThenBytesThatAreNotUtf8", BYTE_ORDER_MARK + "#TITLE A\xFF\x82\xA0" "B\n", "AB", {}, {},
-                   ChartEncoding::utf8},
+        HeaderCase{"MarkThenBytesThatAreNotUtf8", BYTE_ORDER_MARK + "#TITLE A\xFF\xE3\x81" "B\n",
+                   "A\uFFFD\uFFFD" "B", {}, {}, ChartEncoding::utf8, {{1, "#TITLE A\xFF\xE3\x81" "B"}}},
         HeaderCase{"AsciiOnly", "#TITLE Song\n#ARTIST Someone\n", "Song", {}, "Someone", ChartEncoding::shift_jis},
         HeaderCase{"ShiftJisThatIsUtf8IsMisread",
                    "#TITLE " + SJIS_SUMIREIRO + "\n#ARTIST " + SJIS_HALF_WIDTH_MIKUMIKU + "\n", "俐F", {}, "ии",
@@ -117,16 +158,27 @@ INSTANTIATE_TEST_SUITE_P(
         // every header line into account.
         HeaderCase{"NotUtf8OnLine500",
                    "#TITLE 蒼い風\n#GENRE g\n#ARTIST a\n" + repeat(496, "\n") + "*" + SJIS_VOCAL + "\n",
-                   chart::decode_shift_jis("蒼い風"), "g", "a", ChartEncoding::shift_jis},
+                   chart::decode_shift_jis("蒼い風"), "g", "a", ChartEncoding::shift_jis, {{1, "#TITLE 蒼い風"}}},
         HeaderCase{"NotUtf8OnLine501", "#TITLE 蒼い風\n" + repeat(499, "\n") + "*" + SJIS_VOCAL + "\n", "蒼い風",
                    {}, {}, ChartEncoding::utf8}),
     [](const auto& info) { return std::string(info.param.name); });
 
-
+TEST_F(BmsHeaderFiles, UnreadableLinesAreLoggedWithTheirBytes) {
+    const fs::path path = write_chart("#GENRE x\r\n#TITLE A\x87\x76\r\n#ARTIST " + std::string(60, '\x80') + "\n");
+    chart::parse_bms_header(path);
+    const std::string prefix = " [WARN] BMS unreadable characters: " + platform::display_path(path);
+    const std::string line_break(platform::LINE_BREAK);
+    EXPECT_NE(log_text().find(prefix + " line 2: 23 54 49 54 4C 45 20 41 87 76" + line_break), std::string::npos)
+        << log_text();
+    // "#ARTIST " and 58 of the 60 bytes: as many as a value quoted in a message shows.
+    const std::string shown_bytes = "23 41 52 54 49 53 54 20" + repeat(58, " 80") + " …";
+    EXPECT_NE(log_text().find(prefix + " line 3: " + shown_bytes + line_break), std::string::npos) << log_text();
+}
 
 TEST_F(BmsHeaderFiles, MissingFileIsLoggedAndGivesNothing) {
     const chart::BmsHeader header = chart::parse_bms_header(dir_ / "missing.bms");
     EXPECT_FALSE(header.title || header.genre || header.artist);
+    EXPECT_EQ(header.read_error, missing_file_error(dir_ / "missing.bms"));
     const std::string expected =
         " [WARN] BMS parse failed: " + missing_file_error(dir_ / "missing.bms") + std::string(platform::LINE_BREAK);
     EXPECT_NE(log_text().find(expected), std::string::npos) << log_text();
@@ -136,6 +188,7 @@ TEST_F(BmsHeaderFiles, FolderIsLoggedAndGivesNothing) {
     fs::create_directory(dir_ / "folder.bms");
     const chart::BmsHeader header = chart::parse_bms_header(dir_ / "folder.bms");
     EXPECT_FALSE(header.title || header.genre || header.artist);
+    EXPECT_TRUE(header.read_error.has_value());
     EXPECT_NE(log_text().find(" [WARN] BMS parse failed: "), std::string::npos) << log_text();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "json/text.h"
+#include "json/utf8.h"
 
 namespace {
 
@@ -49,6 +50,28 @@ TEST(CheckUtf8, NamesTheOffendingByteAndItsOffset) {
             EXPECT_EQ(error.what(), c.message);
         }
     }
+}
+
+// Each maximal ill-formed subpart gives one U+FFFD: the start of a sequence that a byte
+// breaks off, or a byte that starts none.
+TEST(WithInvalidUtf8Replaced, ReplacesEachMaximalIllFormedSubpart) {
+    const struct {
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"日本語 ok", "日本語 ok"},
+        {"\xE3\x81", "\uFFFD"},                           // cut off by the end
+        {"\xE3\x81" "A\xE3", "\uFFFD" "A\uFFFD"},             // broken off by ASCII
+        {"\xF0\x9F\x8E", "\uFFFD"},                       // three of four bytes
+        {"\xC0\xAF", "\uFFFD\uFFFD"},                       // overlong: C0 starts nothing
+        {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},             // overlong: 80 is out of E0's range
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},             // surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},   // above U+10FFFF
+        {"\x80\xBF\xFF", "\uFFFD\uFFFD\uFFFD"},             // stray bytes
+        // The Unicode Standard's own example (section 3.9, table 3-8).
+        {"a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d", "a\uFFFD\uFFFD\uFFFD" "b\uFFFD" "c\uFFFD\uFFFD" "d"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::with_invalid_utf8_replaced(c.bytes), c.expected) << c.bytes;
 }
 
 }  // namespace
