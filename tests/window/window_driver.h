@@ -11,11 +11,14 @@
 
 class App;
 
-// Modifier bits of a key event's state, as Tk reports them.
-enum KeyState : int { NO_MODIFIER = 0, SHIFT = 1, CONTROL = 4, SHIFT_AND_CONTROL = 5 };
-
 class WindowDriver {
 public:
+    // Modifier bits of a key event's state, as Tk reports them.
+    static constexpr int NO_MODIFIER = 0;
+    static constexpr int SHIFT = 1;
+    static constexpr int CONTROL = 4;
+    static constexpr int SHIFT_AND_CONTROL = 5;
+
     explicit WindowDriver(App& app);
 
     WindowView view() const { return view_; }
