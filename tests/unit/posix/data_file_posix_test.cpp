@@ -15,7 +15,9 @@
 
 #include "child_process.h"
 #include "data_file_fixture.h"
+#include "document/backup.h"
 #include "document/data_file.h"
+#include "document/save_document.h"
 #include "platform/file_read.h"
 
 namespace {
@@ -36,13 +38,12 @@ TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsItsBackupBesideTheLogAndTheFile
     const std::vector<json::Value> entries{entry_with_id(7)};
 
     const std::string outcome = run_unprivileged([&] {
-        document::Backup backup(path);
-        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, &backup).copy;
-        return backup.finish() ? std::string("backup beside the file") : copy ? copy->string() : std::string("no copy");
+        const document::SaveResult result = document::save_document(path, json::Value(32), entries, {});
+        return result.backup && result.backup->in_program_folder ? result.backup->path.string() : std::string("no copy");
     });
     ::chmod(locked.c_str(), 0755);
 
-    const std::vector<fs::path> copies = backups_in(folder_);
+    const std::vector<fs::path> copies = backups_in_program_folder(path);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(outcome, copies[0].string());
     EXPECT_EQ(platform::read_file_bytes(copies[0]), old_text);
@@ -94,7 +95,7 @@ TEST_F(DataFileTest, BackupsMadeAtOnceBySeveralProcessesEachKeepTheirName) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    const std::vector<fs::path> backups = backups_in(folder_);
+    const std::vector<fs::path> backups = backups_beside(path);
     ASSERT_EQ(backups.size(), std::size_t{EDITORS * BACKUPS_EACH});
     for (const fs::path& backup : backups) EXPECT_EQ(platform::read_file_bytes(backup), content) << backup;
     EXPECT_GT(std::count_if(backups.begin(), backups.end(),
@@ -110,8 +111,8 @@ TEST_F(DataFileTest, BackupCopiesBytesTimesAndPermissions) {
 
     document::backup_json(source);
 
-    const auto backups = backups_in(folder_);
-    ASSERT_EQ(backups.size(), 1u);  // named after music_data whatever the file is called
+    const auto backups = backups_beside(source);
+    ASSERT_EQ(backups.size(), 1u);
     struct stat copy;  // before reading, which may update the access time
     ASSERT_EQ(::stat(backups[0].c_str(), &copy), 0);
     EXPECT_EQ(platform::read_file_bytes(backups[0]), platform::read_file_bytes(source));
