@@ -27,7 +27,7 @@ public:
         hold_lock();
         if (options_.expected && compare_with_file(*options_.expected, target_) == FileSince::changed &&
             !ask(options_.questions.overwrite_changed_file)) {
-            result_.outcome = SaveOutcome::kept_changed_file;
+            decline(SaveOutcome::kept_changed_file);
             return result_;
         }
         note_version();
@@ -71,10 +71,10 @@ private:
     // Step 6; false when a question was answered No.
     bool ready_to_replace() {
         while (true) {
-            if (!backed_up()) return kept_by(SaveOutcome::kept_file_without_backup);
+            if (!backed_up()) return decline(SaveOutcome::kept_file_without_backup);
             if (options_.before_final_check) options_.before_final_check();
             if (since_version() != FileSince::changed) return true;
-            if (!ask(options_.questions.overwrite_changed_file)) return kept_by(SaveOutcome::kept_changed_file);
+            if (!ask(options_.questions.overwrite_changed_file)) return decline(SaveOutcome::kept_changed_file);
             hold_lock();
             note_version();
         }
@@ -117,8 +117,9 @@ private:
         return question && question(path_);
     }
 
-    bool kept_by(SaveOutcome outcome) {
-        result_.outcome = outcome;
+    // The file stays as it is, for `why`: false, for ready_to_replace().
+    bool decline(SaveOutcome why) {
+        result_.outcome = why;
         return false;
     }
 

@@ -16,8 +16,10 @@
 //    beside the file that the save writes, a symbolic link's target, or in the program's
 //    folder).
 // 5. The text is written (write_document): for a replace into the new file, which waits
-//    beside the data file; in place (platform/file_save.h) only after step 6. A failure
-//    leaves the data file as it was.
+//    beside the data file; in place (platform/file_save.h) only after step 6, and when by
+//    then another file has the name (or none has), step 5 begins again for the file
+//    there now, in place or not as it decides anew. A failure before the first write in
+//    place leaves the data file as it was.
 // 6. Right before the content takes the file's place (the rename, or the first write in
 //    place):
 //    a. the backup is finished; when no copy could be made anywhere,
@@ -34,6 +36,10 @@
 //    and the commit then replaces it. A failure of a replace leaves the data file whole.
 // 8. In place, the file is read whole and must hold exactly what was written
 //    (check_file_holds).
+//
+// Not seen: another program that writes the file in the moment between step 6b and the
+// commit; in place, one that writes into it while the text is written, which step 8
+// then reports.
 //
 // A write in place that fails after its first write (steps 5 to 8) throws
 // UnfinishedFileError: the file is left unfinished, and the error says where its old

@@ -46,8 +46,9 @@
 // to its first 200 bytes, at the start of a UTF-8 character) + "." + 6 ASCII letters or
 // digits + ".saving": it fits wherever the target's name fits. Only regular files of
 // exactly this form for this target are removed by step 3, and two files whose names
-// share their first 200 bytes share the form. Two processes saving the same file at the
-// same moment can thus remove each other's temporary file; that save then fails and says so.
+// share their first 200 bytes share the form. Two saves of such files at the same moment
+// can thus remove each other's temporary file; that save then fails and says so. (The
+// editor's saves of one file take turns: save_lock.h.)
 //
 // Errors are FileError "{system text}: {path}" with the target's path; a temporary file
 // that was created is gone again when a save fails.

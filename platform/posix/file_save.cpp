@@ -228,7 +228,7 @@ bool FileSaver::commit(AppearedFile appeared) {
         s.committed = true;
         return true;
     }
-    if (s.fd >= 0) s.finish_new_file();  // not yet, or a first commit found a file appeared
+    if (s.fd >= 0) s.finish_new_file();  // done already when an earlier commit found a file appeared
     if (s.target_exists || appeared == AppearedFile::replace) {
         if (::rename(s.temporary_path.c_str(), s.target.c_str()) != 0) s.fail(errno);
     } else if (const int error = s.rename_to_absent_target(); error == EEXIST) {

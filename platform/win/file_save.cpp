@@ -203,7 +203,7 @@ bool FileSaver::commit(AppearedFile appeared) {
         s.committed = true;
         return true;
     }
-    if (s.file.valid()) {  // not yet, or a first commit found a file appeared
+    if (s.file.valid()) {  // closed already when an earlier commit found a file appeared
         if (s.target_exists) s.take_target_attributes();
         if (!FlushFileBuffers(s.file.get()) || !s.file.close()) s.fail(GetLastError());
     }

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "document/data_file.h"
 #include "document/save_document.h"
 #include "platform/file_read.h"
+#include "platform/process_setup.h"
 
 namespace {
 
@@ -101,6 +104,33 @@ TEST_F(DataFileTest, BackupsMadeAtOnceBySeveralProcessesEachKeepTheirName) {
     EXPECT_GT(std::count_if(backups.begin(), backups.end(),
                             [](const fs::path& b) { return b.stem().string().ends_with("_2"); }),
               0);  // copies did meet in one second
+}
+
+// A save in place that fails once it has emptied the file names, as where the old content
+// is, only a copy that reads as a data document: one that is JSON but no data document
+// does not stand for the file.
+TEST_F(DataFileTest, FailedSaveInPlaceNamesOnlyADataDocumentAsTheOldContent) {
+    const fs::path path = write_text("music_data.json", "{\n    \"data_ver\": 2,\n    \"da");  // left by a killed save
+    fs::create_hard_link(path, file("second_name.json"));
+    const document::BackupNames names = document::BackupNames::beside(path);
+    const fs::path whole = write_text(names.name("20240101_000000", 1), R"({"data_ver": 1, "data": []})");
+    write_text(names.name("20240102_000000", 1), "[]");
+    std::vector<json::Value> entries;
+    for (int i = 0; i < 10; ++i) entries.push_back(entry_with_id(i));
+
+    // The limit stops the write after 4096 bytes, more than the backup and the log take.
+    const std::string outcome = run_in_child([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        platform::prepare_process();
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        document::save_document(path, json::Value(32), entries, {});
+        return std::string("saved");
+    });
+
+    const std::vector<fs::path> backups = backups_beside(path);
+    ASSERT_EQ(backups.size(), 3u);
+    EXPECT_EQ(outcome, "File too large: " + path.string() + "\n" + document::unfinished_file_message(whole, backups[2]));
 }
 
 TEST_F(DataFileTest, BackupCopiesBytesTimesAndPermissions) {

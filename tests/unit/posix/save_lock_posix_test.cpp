@@ -1,5 +1,5 @@
-// The save lock: one holder per file, held by the file and not its name, following the
-// file across a replace, and gone with a process that dies.
+// The save lock on POSIX, between processes: gone with a process that dies, and taken
+// also on a file that this user may write but not read.
 #include "platform/save_lock.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 
 #include "child_process.h"
 #include "temp_folder.h"
@@ -24,7 +23,6 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 constexpr milliseconds NO_WAIT{0};
-constexpr milliseconds LONG_WAIT{10000};
 
 class SaveLockTest : public ::testing::Test {
 protected:
@@ -65,36 +63,6 @@ protected:
     fs::path folder_;
     fs::path path_;
 };
-
-TEST_F(SaveLockTest, OneHolderAtATimeAndTheOtherWaitsOnlySoLong) {
-    fs::create_hard_link(path_, folder_ / "second_name.json");
-    std::optional<platform::SaveLock> first(std::in_place);
-    ASSERT_TRUE(first->hold(path_, NO_WAIT));
-    EXPECT_TRUE(first->hold(path_, NO_WAIT));  // kept
-
-    // Another name of the same file shares its lock.
-    platform::SaveLock second;
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(second.hold(folder_ / "second_name.json", milliseconds(200)));
-    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(200));
-
-    first.reset();
-    EXPECT_TRUE(second.hold(folder_ / "second_name.json", NO_WAIT));
-    EXPECT_TRUE(platform::SaveLock().hold(folder_ / "missing.json", NO_WAIT));  // nothing to lock
-}
-
-// A save that waited for the save that replaced the file holds the new file's lock, so a
-// third save waits for it in turn.
-TEST_F(SaveLockTest, WaitingHolderFollowsTheFileAcrossAReplace) {
-    const pid_t replacing_save = hold_in_child([this] {
-        ::usleep(200000);
-        fs::rename(write("new.json", "new"), path_);
-    });
-    platform::SaveLock waiting;
-    EXPECT_TRUE(waiting.hold(path_, LONG_WAIT));
-    ::waitpid(replacing_save, nullptr, 0);
-    EXPECT_FALSE(platform::SaveLock().hold(path_, NO_WAIT));
-}
 
 TEST_F(SaveLockTest, DiesWithItsHolder) {
     const pid_t killed_save = hold_in_child([] { ::pause(); });
