@@ -85,9 +85,6 @@ public:
     void status(std::string_view text);
     // Save; true when the document was written.
     bool _save_document();
-    // Before Save writes over the data file: when another program has changed it since it
-    // was read or written here, asks whether to overwrite it. True when Save may go on.
-    bool _may_overwrite_file();
     // Before the document is dropped (exit, Open): when something is not saved, asks
     // whether to save it. True when the caller may go on.
     bool _may_drop_changes();

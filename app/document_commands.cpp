@@ -6,6 +6,7 @@
 #include "document/backup_offer.h"
 #include "document/data_file.h"
 #include "document/prepared_document.h"
+#include "document/save_document.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
 #include "support/error_text.h"
@@ -23,10 +24,6 @@ constexpr const char* UNSAVED_CHANGES = "保存されていない変更があり
 constexpr const char* DATA_FILE_NAME = "music_data.json";
 constexpr const char* SAVING = "保存中…";
 
-std::string changed_on_disk_question(const std::filesystem::path& path) {
-    return platform::display_path(path) +
-           " は読み込んだ後に別のプログラムで変更されています。上書きしますか？（上書きの前に今のファイルのバックアップを作ります）";
-}
 }  // namespace
 
 void App::_add_tooltips() {
@@ -87,7 +84,7 @@ bool App::_offer_backup_of(const std::filesystem::path& path, const std::excepti
     const std::string failure = LOAD_FAILED + support::error_text(error);
     // A file too large for the memory left has a backup as large.
     std::optional<document::OfferedBackup> offer;
-    if (!support::is_out_of_memory(error)) offer = document::newest_backup_that_reads(path, support::program_dir());
+    if (document::is_broken_file_error(error)) offer = document::newest_backup_that_reads(path, support::program_dir());
     if (!offer) {
         dialogs->show_error("エラー", failure);
         return false;
@@ -153,7 +150,6 @@ bool App::_save_document() {
         dialogs->show_error("エラー", SAVE_FAILED + _form_problem->explanation());
         return false;
     }
-    if (!_may_overwrite_file()) return false;
     refresh_list(true);
     const std::string status_before = status_var.get();
     std::optional<std::string> failure;
@@ -161,24 +157,27 @@ bool App::_save_document() {
     {
         status(SAVING);
         const tk::BusyWindow busy(tk_);
-        std::error_code ec;
-        const bool file_existed = std::filesystem::exists(*json_path, ec);
-        // The write finishes the backup when it needs it; one that it did not need (the
-        // write failed first) is finished here, as every save over a file makes one.
-        std::optional<document::Backup> backup;
-        if (file_existed) backup.emplace(*json_path);
-        const auto made_backup = [&] { return backup ? backup->finish() : std::nullopt; };
+        document::SaveOptions options;
+        options.expected = _file_fingerprint;
+        options.questions.overwrite_changed_file = [this](const std::filesystem::path& path) {
+            return dialogs->ask_yes_no("確認", document::changed_file_question(path));
+        };
+        options.questions.overwrite_without_backup = [this](const std::filesystem::path&) {
+            return dialogs->ask_yes_no("確認", document::NO_BACKUP_QUESTION, tk::Answer::no);
+        };
         try {
             std::cout << "[DEBUG] saving " << model_.entries().size() << " entries" << std::endl;
-            const document::WrittenFile file =
-                document::write_json(*json_path, model_.data_ver(), model_.entries(), backup ? &*backup : nullptr);
-            written = true;
-            _file_fingerprint = file.fingerprint;
-            model_.mark_saved();
-            _history_changed();
-            refresh_list();
-            status(document::saved_status_text(file_existed, made_backup(), file.copy));
-            support::log("[INFO] saved: " + platform::display_path(*json_path));
+            const document::SaveResult result =
+                document::save_document(*json_path, model_.data_ver(), model_.entries(), options);
+            if (result.outcome == document::SaveOutcome::saved) {
+                written = true;
+                _file_fingerprint = result.fingerprint;
+                model_.mark_saved();
+                _history_changed();
+                refresh_list();
+                support::log("[INFO] saved: " + platform::display_path(*json_path));
+            }
+            status(document::save_status_text(result, *json_path));
         } catch (const document::UnfinishedFileError& e) {
             // This save changed the file: what it left is what a later save compares with.
             _file_fingerprint = document::fingerprint_file(*json_path);
@@ -186,7 +185,6 @@ bool App::_save_document() {
         } catch (const std::exception& e) {
             failure = support::error_text(e);
         }
-        made_backup();
     }
     if (failure) {
         status_var.set(status_before);  // "保存中…" is over
@@ -195,16 +193,6 @@ bool App::_save_document() {
     }
     support::remember_last_json(*json_path);
     return written;
-}
-
-bool App::_may_overwrite_file() {
-    if (!_file_fingerprint) return true;
-    // A file that was deleted is written again; one that another program changed is
-    // overwritten only when the user says so.
-    if (document::compare_with_file(*_file_fingerprint, *json_path) != document::FileSince::changed) return true;
-    if (dialogs->ask_yes_no("確認", changed_on_disk_question(*json_path))) return true;
-    status("保存しませんでした。" + platform::display_path(*json_path) + " は別のプログラムで変更されています");
-    return false;
 }
 
 bool App::_may_drop_changes() {

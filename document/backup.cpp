@@ -1,13 +1,11 @@
-// The time-stamped backup copy made before each save, beside the data file or, where its
-// folder takes no new file, beside the activity log. A copy never replaces another: a
-// second copy within one second gets the next free number.
-#include "document/backup_names.h"
-#include "document/data_file.h"
+// The backup copy made before a save, beside the data file or in the program's folder.
+#include "document/backup.h"
 
 #include <functional>
 
+#include "document/backup_names.h"
 #include "platform/file_copy.h"
-#include "platform/local_time.h"
+#include "platform/file_save.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
 #include "support/error_text.h"
@@ -16,67 +14,61 @@
 namespace document {
 namespace {
 
-std::function<std::string(int)> names_of_this_second() {
-    return [stamp = platform::local_time_text("%Y%m%d_%H%M%S")](int number) { return backup_name(stamp, number); };
+// The names a copy tries: those of this second, the first copy's and then the next free
+// numbers.
+std::function<std::string(int)> names_of_this_second(BackupNames names) {
+    return [names = std::move(names), stamp = stamp_now()](int number) { return names.name(stamp, number); };
 }
+
+void log_failure(const std::exception& error) { support::log("[ERROR] backup failed: " + support::error_text(error)); }
 
 }  // namespace
 
-Backup::Backup(const std::filesystem::path& path) {
+Backup::Backup(const std::filesystem::path& path) : file_(path) {
     try {
-        copy_ = std::make_unique<platform::FileCopy>(path, path.parent_path(), names_of_this_second());
+        file_ = platform::saved_file(path);
+        copy_ = std::make_unique<platform::FileCopy>(file_, file_.parent_path(),
+                                                     names_of_this_second(BackupNames::beside(file_)));
+        return;
     } catch (const std::exception& error) {
-        failure_ = support::error_text(error);
+        log_failure(error);
     }
+    start_in_program_folder();
 }
 
 Backup::~Backup() = default;
 
-const std::optional<std::filesystem::path>& Backup::finish() {
-    if (finished_) return path_;
-    finished_ = true;
-    if (copy_) {
-        try {
-            path_ = copy_->name();
-        } catch (const std::exception& error) {
-            failure_ = support::error_text(error);
-        }
-        copy_.reset();
-    }
-    support::log(path_ ? "[INFO] backup created: " + platform::display_path(*path_)
-                       : "[ERROR] backup failed: " + failure_);
-    return path_;
-}
-
-std::optional<std::filesystem::path> backup_json(const std::filesystem::path& path) { return Backup(path).finish(); }
-
-std::filesystem::path backup_json_in_program_folder(const std::filesystem::path& path) {
+void Backup::start_in_program_folder() {
+    copy_in_program_folder_ = true;
     try {
-        platform::FileCopy copy(path, support::program_dir(), names_of_this_second());
-        const std::filesystem::path backup = copy.name();
-        support::log("[INFO] backup created: " + platform::display_path(backup));
-        return backup;
+        copy_ = std::make_unique<platform::FileCopy>(file_, support::program_dir(),
+                                                     names_of_this_second(BackupNames::in_program_folder(file_)));
     } catch (const std::exception& error) {
-        support::log("[ERROR] backup failed: " + support::error_text(error));
-        throw;
+        log_failure(error);
     }
 }
 
-std::string saved_status_text(bool file_existed, const std::optional<std::filesystem::path>& backup,
-                              const std::optional<std::filesystem::path>& copy) {
-    if (copy) {
-        return "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
-               platform::display_path(*copy) + " に作成しました）";
+const std::optional<MadeBackup>& Backup::finish() {
+    if (finished_) return made_;
+    finished_ = true;
+    while (copy_) {
+        try {
+            made_ = MadeBackup{copy_->name(), copy_in_program_folder_};
+            copy_.reset();
+            support::log("[INFO] backup created: " + platform::display_path(made_->path));
+        } catch (const std::exception& error) {
+            copy_.reset();
+            log_failure(error);
+            if (!copy_in_program_folder_) start_in_program_folder();
+        }
     }
-    if (file_existed && !backup) return "保存しました（バックアップは作成できませんでした）";
-    return "保存しました";
+    return made_;
 }
 
-std::string unfinished_file_message(const std::optional<std::filesystem::path>& whole_copy,
-                                    const std::filesystem::path& copy) {
-    if (whole_copy) return "ファイルは書きかけのままです。元の内容は " + platform::display_path(*whole_copy) + " にあります。";
-    return "ファイルは書きかけのままです。読み込めるバックアップはありません（書き込む前のファイルのコピー: " +
-           platform::display_path(copy) + "）。";
+std::optional<std::filesystem::path> backup_json(const std::filesystem::path& path) {
+    Backup backup(path);
+    const std::optional<MadeBackup>& made = backup.finish();
+    return made ? std::optional(made->path) : std::nullopt;
 }
 
 }  // namespace document

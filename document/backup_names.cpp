@@ -3,14 +3,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <system_error>
+#include <tuple>
 
+#include "document/content_hash.h"
+#include "platform/file_error.h"
+#include "platform/file_save.h"
+#include "platform/local_time.h"
 #include "platform/utf8_path.h"
 
 namespace document {
 namespace {
 
-constexpr std::string_view PREFIX = "music_data_backup_";
+constexpr std::string_view BACKUP_MARK = "_backup_";
 constexpr std::string_view EXTENSION = ".json";
 constexpr std::size_t STAMP_LENGTH = 15;  // YYYYMMDD_HHMMSS
 
@@ -18,8 +24,26 @@ bool all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+int number_at(std::string_view text, std::size_t start, std::size_t length) {
+    int number = 0;
+    std::from_chars(text.data() + start, text.data() + start + length, number);
+    return number;
+}
+
+int days_in_month(int year, int month) {
+    constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : DAYS[month - 1];
+}
+
+// YYYYMMDD_HHMMSS of a real date and time.
 bool is_stamp(std::string_view text) {
-    return text.size() == STAMP_LENGTH && text[8] == '_' && all_digits(text.substr(0, 8)) && all_digits(text.substr(9));
+    if (text.size() != STAMP_LENGTH || text[8] != '_' || !all_digits(text.substr(0, 8)) || !all_digits(text.substr(9))) {
+        return false;
+    }
+    const int year = number_at(text, 0, 4), month = number_at(text, 4, 2), day = number_at(text, 6, 2);
+    return month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month) && number_at(text, 9, 2) < 24 &&
+           number_at(text, 11, 2) < 60 && number_at(text, 13, 2) < 60;
 }
 
 // The number after the stamp: "" for the first copy, "_2" and up for later ones.
@@ -32,24 +56,61 @@ std::optional<int> copy_number(std::string_view suffix) {
     return number;
 }
 
-void add_backups_in(const std::filesystem::path& folder, std::vector<BackupFile>& backups) {
+// The data file that a save writes; as given when its links cannot be followed.
+std::filesystem::path followed(const std::filesystem::path& data_file) {
+    try {
+        return platform::saved_file(data_file);
+    } catch (const platform::FileError&) {
+        return data_file;
+    }
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+std::string stem_of(const std::filesystem::path& file) { return platform::utf8_from_path(file.stem()); }
+
+// 8 hexadecimal digits that tell the data file's folder from others.
+std::string folder_hash(const std::filesystem::path& data_file) {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::absolute(data_file, error);
+    if (error) file = data_file;
+    ContentHash hash;
+    hash.add(platform::utf8_from_path(file.lexically_normal().parent_path()));
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash.value() & 0xFFFFFFFFu));
+    return digits;
+}
+
+void add_backups_in(const std::filesystem::path& folder, const BackupNames& names, std::vector<BackupFile>& backups) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (auto backup = backup_of_name(folder, platform::utf8_from_path(it->path().filename()))) {
-            if (it->is_regular_file(error)) backups.push_back(std::move(*backup));
+        std::optional<BackupFile> backup = names.of_name(folder, platform::utf8_from_path(it->path().filename()));
+        if (backup && it->symlink_status(error).type() == std::filesystem::file_type::regular) {
+            backups.push_back(std::move(*backup));
         }
     }
 }
 
-bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
-}
-
 }  // namespace
 
-std::string backup_name(std::string_view stamp, int number) {
-    std::string name(PREFIX);
+std::string BackupFile::shown_time() const {
+    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " + stamp.substr(9, 2) + ":" +
+           stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+}
+
+BackupNames BackupNames::beside(const std::filesystem::path& data_file) {
+    return BackupNames(stem_of(followed(data_file)) + std::string(BACKUP_MARK));
+}
+
+BackupNames BackupNames::in_program_folder(const std::filesystem::path& data_file) {
+    const std::filesystem::path file = followed(data_file);
+    return BackupNames(stem_of(file) + "_" + folder_hash(file) + std::string(BACKUP_MARK));
+}
+
+std::string BackupNames::name(std::string_view stamp, int number) const {
+    std::string name = start_;
     name += stamp;
     if (number > 1) {
         name += '_';
@@ -59,30 +120,29 @@ std::string backup_name(std::string_view stamp, int number) {
     return name;
 }
 
-std::string BackupFile::shown_time() const {
-    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " + stamp.substr(9, 2) + ":" +
-           stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
-}
-
-std::optional<BackupFile> backup_of_name(const std::filesystem::path& folder, std::string_view file_name) {
-    if (!file_name.starts_with(PREFIX) || !file_name.ends_with(EXTENSION)) return std::nullopt;
-    std::string_view rest = file_name.substr(PREFIX.size(), file_name.size() - PREFIX.size() - EXTENSION.size());
+std::optional<BackupFile> BackupNames::of_name(const std::filesystem::path& folder, std::string_view file_name) const {
+    if (!file_name.starts_with(start_) || !file_name.ends_with(EXTENSION)) return std::nullopt;
+    const std::string_view rest =
+        file_name.substr(start_.size(), file_name.size() - start_.size() - EXTENSION.size());
     if (rest.size() < STAMP_LENGTH || !is_stamp(rest.substr(0, STAMP_LENGTH))) return std::nullopt;
     const std::optional<int> number = copy_number(rest.substr(STAMP_LENGTH));
     if (!number) return std::nullopt;
-    return BackupFile{folder / platform::path_from_utf8(std::string(file_name)),
-                      std::string(rest.substr(0, STAMP_LENGTH)), *number};
+    return BackupFile{folder / platform::path_from_utf8(file_name), std::string(rest.substr(0, STAMP_LENGTH)),
+                      *number};
 }
 
+std::string stamp_now() { return platform::local_time_text("%Y%m%d_%H%M%S"); }
+
 std::vector<BackupFile> backups_newest_first(const std::filesystem::path& data_file,
-                                             const std::filesystem::path& program_folder) {
-    const std::filesystem::path beside = data_file.has_parent_path() ? data_file.parent_path() : ".";
+                                             const std::filesystem::path& program_folder, const std::string& now) {
+    const std::filesystem::path file = followed(data_file);
     std::vector<BackupFile> backups;
-    add_backups_in(beside, backups);
-    if (!same_folder(beside, program_folder)) add_backups_in(program_folder, backups);
-    // Stable: the copies beside the data file were listed first.
-    std::stable_sort(backups.begin(), backups.end(), [](const BackupFile& a, const BackupFile& b) {
-        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    add_backups_in(folder_of(file), BackupNames::beside(file), backups);
+    add_backups_in(program_folder, BackupNames::in_program_folder(file), backups);
+    // Stable: of two copies with one stamp and number, the one beside the data file first.
+    std::stable_sort(backups.begin(), backups.end(), [&now](const BackupFile& a, const BackupFile& b) {
+        // Present before future, then newest first.
+        return std::make_tuple(a.stamp <= now, a.stamp, a.number) > std::make_tuple(b.stamp <= now, b.stamp, b.number);
     });
     return backups;
 }

@@ -19,7 +19,8 @@ std::optional<OfferedBackup> newest_backup_that_reads(const std::filesystem::pat
 }
 
 std::string open_backup_question(const BackupFile& backup) {
-    return "最新のバックアップ " + platform::display_path(backup.path) + "（" + backup.shown_time() + "）を開きますか？";
+    return "最新のバックアップ " + platform::display_path(backup.path) + "（" + backup.shown_time() +
+           " の保存の直前の内容）を開きますか？";
 }
 
 }  // namespace document

@@ -3,19 +3,15 @@
 
 #include <array>
 
-#include "document/backup_names.h"
 #include "document/content_hash.h"
 #include "document/document_check.h"
 #include "document/song_entry.h"
 #include "json/text.h"
 #include "json/writer.h"
-#include "platform/file_copy.h"
 #include "platform/file_read.h"
 #include "platform/file_save.h"
 #include "platform/heap_prefault.h"
 #include "platform/line_break.h"
-#include "support/error_text.h"
-#include "support/program_files.h"
 
 namespace document {
 namespace {
@@ -164,12 +160,10 @@ ReadDocument read_document(const std::filesystem::path& path) {
             return n;
         },
         [&prefault] { prefault.keep_up(); });
-    if (!document.is_object()) throw std::runtime_error(INVALID_DOCUMENT_MESSAGE);
+    if (!document.is_object()) throw InvalidDocumentError();
     json::Object& object = document.as_object();
     const json::Value* data = object.find("data");
-    if (!object.contains("data_ver") || data == nullptr || !data->is_array()) {
-        throw std::runtime_error(INVALID_DOCUMENT_MESSAGE);
-    }
+    if (!object.contains("data_ver") || data == nullptr || !data->is_array()) throw InvalidDocumentError();
     check_entries(data->as_array());
     std::optional<FileFingerprint> fingerprint;
     if (identity) fingerprint = FileFingerprint{*identity, hash.value(), taken_at};
@@ -178,11 +172,16 @@ ReadDocument read_document(const std::filesystem::path& path) {
 
 json::Object read_json(const std::filesystem::path& path) { return read_document(path).document; }
 
-bool reads_as_json(const std::filesystem::path& path) {
+bool is_broken_file_error(const std::exception& error) {
+    return dynamic_cast<const json::DecodeError*>(&error) != nullptr ||
+           dynamic_cast<const json::ParseError*>(&error) != nullptr ||
+           dynamic_cast<const InvalidDocumentError*>(&error) != nullptr ||
+           dynamic_cast<const DocumentCheckError*>(&error) != nullptr;
+}
+
+bool reads_as_data_document(const std::filesystem::path& path) {
     try {
-        platform::InputFile file(path);
-        json::check_utf8_pieces(
-            [&file](char* buffer, std::size_t capacity) { return file.read_some(buffer, capacity); });
+        read_json(path);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -195,70 +194,52 @@ std::string document_text(const json::Value& data_ver, const std::vector<json::V
     return writer.take();
 }
 
-namespace {
-
-// The copy that holds the data file's old content whole: `made`, the copy just made for a
-// write in place, when it reads; else, as the file was left unfinished, the newest backup
-// that reads.
-std::optional<std::filesystem::path> whole_copy_of(const std::filesystem::path& path,
-                                                   const std::filesystem::path& made) {
-    if (reads_as_json(made)) return made;
-    for (const BackupFile& backup : backups_newest_first(path, support::program_dir())) {
-        if (backup.path != made && reads_as_json(backup.path)) return backup.path;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-WrittenFile write_json(const std::filesystem::path& path, const json::Value& data_ver,
-                       const std::vector<json::Value>& entries, Backup* backup) {
-    // Every entry is checked before the file is opened: a save in place empties the data
-    // file at its first chunk, and an entry that failed half-way would leave it torn.
+void check_entries(const std::vector<json::Value>& entries) {
     EntryLayouts layouts;
     for (std::size_t i = 0; i < entries.size(); ++i) layouts.of(entry_object(entries, i));
-    platform::FileSaver file(path);
-    WrittenFile written;
-    std::optional<std::filesystem::path> made;  // the copy of the old content, in place
-    std::optional<std::filesystem::path> whole_copy;
-    if (file.in_place()) {
-        if (backup) made = backup->finish();
-        if (!made) {
-            try {
-                made = written.copy = backup_json_in_program_folder(path);
-            } catch (const std::exception& error) {
-                throw std::runtime_error(std::string(NO_COPY_MESSAGE) + "\n" + support::error_text(error));
-            }
-        }
-        whole_copy = whole_copy_of(path, *made);
-    }
-    // The text goes to the file in chunks, so that a large document is never held twice
-    // and the disk can start writing while the rest is laid out; it is read back while the
-    // disk goes on writing.
+}
+
+WrittenContent write_document(platform::FileSaver& file, const json::Value& data_ver,
+                              const std::vector<json::Value>& entries) {
+    WrittenContent written;
     ContentHash hash;
-    try {
-        json::LayoutWriter writer(
-            INDENT_STEP, platform::LINE_BREAK,
-            [&](std::string_view chunk) {
-                file.write(chunk);
-                hash.add(chunk);
-            },
-            WRITE_CHUNK_BYTES);
-        DocumentWriter(writer).write(data_ver, entries);
-        writer.flush();
-        json::check_utf8_pieces(
-            [&file](char* buffer, std::size_t capacity) { return file.read_back(buffer, capacity); });
-        if (backup) backup->finish();  // before the old content leaves the data file's name
-        file.commit();
-    } catch (const std::exception& error) {
-        if (!file.target_changed()) throw;
-        throw UnfinishedFileError(support::error_text(error) + "\n" + unfinished_file_message(whole_copy, *made));
-    }
-    const std::int64_t taken_at = platform::file_time_now();
-    if (const auto identity = platform::file_identity(path)) {
-        written.fingerprint = FileFingerprint{*identity, hash.value(), taken_at};
-    }
+    json::LayoutWriter writer(
+        INDENT_STEP, platform::LINE_BREAK,
+        [&](std::string_view chunk) {
+            file.write(chunk);
+            hash.add(chunk);
+            written.size += chunk.size();
+        },
+        WRITE_CHUNK_BYTES);
+    DocumentWriter(writer).write(data_ver, entries);
+    writer.flush();
+    // Read back while the disk goes on writing.
+    json::check_utf8_pieces([&file](char* buffer, std::size_t capacity) { return file.read_back(buffer, capacity); });
+    written.hash = hash.value();
     return written;
+}
+
+void check_file_holds(const std::filesystem::path& path, const WrittenContent& written) {
+    platform::InputFile file(path);
+    std::vector<char> buffer(WRITE_CHUNK_BYTES);
+    ContentHash hash;
+    std::uint64_t size = 0;
+    while (const std::size_t n = file.read_some(buffer.data(), buffer.size())) {
+        hash.add({buffer.data(), n});
+        size += n;
+    }
+    if (size != written.size || hash.value() != written.hash) throw std::runtime_error(NOT_AS_WRITTEN_MESSAGE);
+}
+
+void write_json(const std::filesystem::path& path, const json::Value& data_ver,
+                const std::vector<json::Value>& entries) {
+    // Every entry is checked before the file is opened: a save in place empties the data
+    // file at its first chunk, and an entry that failed half-way would leave it torn.
+    check_entries(entries);
+    platform::FileSaver file(path);
+    const WrittenContent written = write_document(file, data_ver, entries);
+    file.commit();
+    if (file.in_place()) check_file_holds(path, written);
 }
 
 }  // namespace document

@@ -34,6 +34,14 @@ enum class FileSince { unchanged, changed, missing };
 // read then counts as changed.
 FileSince compare_with_file(const FileFingerprint& fingerprint, const std::filesystem::path& path);
 
+// Compares the file at `path` with `copy`, a copy made of it after its identity
+// `identity` was taken, at `taken_at`: missing when no file is there; unchanged when its
+// identity is still that one and can tell (as above); changed when its size differs from
+// the copy's; otherwise the content decides, the file and the copy read and compared. A
+// file or copy that cannot be read then counts as changed.
+FileSince compare_with_copy(const platform::FileIdentity& identity, std::int64_t taken_at,
+                            const std::filesystem::path& copy, const std::filesystem::path& path);
+
 // The fingerprint of the file at `path` as it is now: its identity, then its content,
 // read whole; none when it cannot be read.
 std::optional<FileFingerprint> fingerprint_file(const std::filesystem::path& path);

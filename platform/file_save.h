@@ -23,17 +23,22 @@
 //    In place, nothing changes until the first write() (or commit()): the caller can
 //    still ask in_place() and stop, such as when it has no copy of the old content. The
 //    first write() then empties the target and flushes that, and the content is written
-//    from its start and flushed by commit(). (On a read-only file system the target's own
-//    open fails, and that is the error.) A write that fails part-way, and a process killed
-//    meanwhile, leave the target empty or holding the start of the new content, never
-//    new content joined to an old tail: an unfinished document, never one that reads as
-//    another. Callers make their copy of the old content first and check their content
-//    before the first write().
+//    from its start. commit() cuts the target to the length written, as another program
+//    may have written beyond it meanwhile, and flushes it. (On a read-only file system
+//    the target's own open fails, and that is the error.) A write that fails part-way,
+//    and a process killed meanwhile, leave the target empty or holding the start of the
+//    new content, never new content joined to an old tail: an unfinished document, never
+//    one that reads as another. Callers make their copy of the old content first, check
+//    their content before the first write(), and read the target back after commit():
+//    another program writing into it at the same time is not kept out.
 // 5. Otherwise the target is replaced: the content goes to a new file in the target's
 //    folder, which gets the target's permission bits (and its group, where the user may
 //    set it; a new target gets the usual bits for a new file), is flushed, and is then
 //    renamed over the target in one step. A failure or a killed process at any moment
-//    leaves the old content or the new one, whole.
+//    leaves the old content or the new one, whole. A target that did not exist when the
+//    save began can be committed so that it is only created, never replaced: a file that
+//    has appeared under its name meanwhile, such as another save's, is then left as it
+//    is (commit(AppearedFile::keep)).
 //
 // The new file of a replace has no name while it is written where the system allows it
 // (Linux: O_TMPFILE), and then a temporary name for the rename; elsewhere it has the
@@ -41,8 +46,9 @@
 // to its first 200 bytes, at the start of a UTF-8 character) + "." + 6 ASCII letters or
 // digits + ".saving": it fits wherever the target's name fits. Only regular files of
 // exactly this form for this target are removed by step 3, and two files whose names
-// share their first 200 bytes share the form. Two processes saving the same file at the
-// same moment can thus remove each other's temporary file; that save then fails and says so.
+// share their first 200 bytes share the form. Two saves of such files at the same moment
+// can thus remove each other's temporary file; that save then fails and says so. (The
+// editor's saves of one file take turns: save_lock.h.)
 //
 // Errors are FileError "{system text}: {path}" with the target's path; a temporary file
 // that was created is gone again when a save fails.
@@ -52,6 +58,15 @@
 #include <string_view>
 
 namespace platform {
+
+// The file that a save of `path` writes: `path` with every symbolic link followed (step
+// 1); a link to nothing gives the path where that file would be. Throws FileError (a
+// loop of links).
+std::filesystem::path saved_file(const std::filesystem::path& path);
+
+// What commit() does with a file that has appeared under the target's name since the
+// save began, where there was none.
+enum class AppearedFile { replace, keep };
 
 class FileSaver {
 public:
@@ -78,9 +93,12 @@ public:
     // writing it, and before a replace puts it in place. Throws FileError.
     std::size_t read_back(char* buffer, std::size_t capacity);
 
-    // Finishes the save: flushed, and renamed over the target for a replace. Throws
-    // FileError.
-    void commit();
+    // Finishes the save: in place, cut to the length written and flushed; for a replace,
+    // flushed and renamed over the target. With AppearedFile::keep, a target that did not
+    // exist when the saver was made is only created: when a file has appeared under its
+    // name since, nothing changes and the result is false, and the caller may deal with
+    // that file and commit again. True once committed. Throws FileError.
+    bool commit(AppearedFile appeared = AppearedFile::replace);
 
 private:
     struct State;  // the system's handles and the target's attributes

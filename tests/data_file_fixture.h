@@ -65,11 +65,11 @@ protected:
     fs::path folder_;
 };
 
-// The backups in `folder`, oldest first: by time stamp, then number.
-inline std::vector<fs::path> backups_in(const fs::path& folder) {
+// The backups named by `names` in `folder`, oldest first: by time stamp, then number.
+inline std::vector<fs::path> backups_named(const fs::path& folder, const document::BackupNames& names) {
     std::vector<document::BackupFile> backups;
     for (const auto& item : fs::directory_iterator(folder)) {
-        if (auto backup = document::backup_of_name(folder, item.path().filename().string())) backups.push_back(*backup);
+        if (auto backup = names.of_name(folder, item.path().filename().string())) backups.push_back(*backup);
     }
     std::sort(backups.begin(), backups.end(), [](const auto& a, const auto& b) {
         return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
@@ -77,6 +77,16 @@ inline std::vector<fs::path> backups_in(const fs::path& folder) {
     std::vector<fs::path> paths;
     for (const auto& backup : backups) paths.push_back(backup.path);
     return paths;
+}
+
+// The backups of `data_file` beside it, oldest first.
+inline std::vector<fs::path> backups_beside(const fs::path& data_file) {
+    return backups_named(data_file.parent_path(), document::BackupNames::beside(data_file));
+}
+
+// The backups of `data_file` in the program's folder, oldest first.
+inline std::vector<fs::path> backups_in_program_folder(const fs::path& data_file) {
+    return backups_named(support::program_dir(), document::BackupNames::in_program_folder(data_file));
 }
 
 }  // namespace data_file_test

@@ -39,9 +39,9 @@ void TkDialogs::show_error(const std::string& title, const std::string& message)
     show({"tk_messageBox", "-parent", ".", "-icon", "error", "-type", "ok", "-title", title, "-message", message});
 }
 
-bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message) {
+bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message, Answer default_answer) {
     return show({"tk_messageBox", "-parent", ".", "-icon", "question", "-type", "yesno", "-title", title,
-                 "-message", message}) == "yes";
+                 "-message", message, "-default", default_answer == Answer::no ? "no" : "yes"}) == "yes";
 }
 
 Answer TkDialogs::ask_yes_no_cancel(const std::string& title, const std::string& message) {

@@ -29,7 +29,11 @@ public:
                                   const std::vector<FileType>& types, const std::filesystem::path& folder,
                                   const std::string& file_name) = 0;
     virtual void show_error(const std::string& title, const std::string& message) = 0;
-    virtual bool ask_yes_no(const std::string& title, const std::string& message) = 0;
+    // `default_answer`, yes or no, is the button that Return presses.
+    virtual bool ask_yes_no(const std::string& title, const std::string& message, Answer default_answer) = 0;
+    bool ask_yes_no(const std::string& title, const std::string& message) {
+        return ask_yes_no(title, message, Answer::yes);
+    }
     virtual Answer ask_yes_no_cancel(const std::string& title, const std::string& message) = 0;
 };
 
@@ -45,7 +49,8 @@ public:
                           const std::vector<FileType>& types, const std::filesystem::path& folder,
                           const std::string& file_name) override;
     void show_error(const std::string& title, const std::string& message) override;
-    bool ask_yes_no(const std::string& title, const std::string& message) override;
+    using Dialogs::ask_yes_no;
+    bool ask_yes_no(const std::string& title, const std::string& message, Answer default_answer) override;
     Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override;
 
 private:

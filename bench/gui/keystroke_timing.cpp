@@ -34,7 +34,7 @@ constexpr int CONTROL = 4;
 
 // Answers yes to Delete's question.
 struct AgreeingDialogs : SilentDialogs {
-    bool ask_yes_no(const std::string&, const std::string&) override { return true; }
+    bool ask_yes_no(const std::string&, const std::string&, tk::Answer) override { return true; }
 };
 
 // Milliseconds from queueing a key press for `widget`, which has the focus, until the

@@ -17,6 +17,7 @@
 
 #include "app/app.h"
 #include "bench/gui/silent_dialogs.h"
+#include "document/backup.h"
 #include "document/data_file.h"
 
 namespace {

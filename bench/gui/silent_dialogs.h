@@ -16,6 +16,6 @@ struct SilentDialogs : tk::Dialogs {
         return {};
     }
     void show_error(const std::string&, const std::string&) override {}
-    bool ask_yes_no(const std::string&, const std::string&) override { return false; }
+    bool ask_yes_no(const std::string&, const std::string&, tk::Answer) override { return false; }
     tk::Answer ask_yes_no_cancel(const std::string&, const std::string&) override { return tk::Answer::cancel; }
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/file_error.h"
@@ -99,6 +100,34 @@ struct FileSaver::State {
         if (::close(closing) != 0) fail(errno);
     }
 
+    // The new file of a replace, whole on the disk under its temporary name and closed.
+    void finish_new_file() {
+        // The new file was created private to its owner; give it the target's bits.
+        if (::fchmod(fd, mode) != 0) fail(errno);
+        if (target_exists) {
+            // Only a group that the user belongs to can be given; best effort.
+            [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), group);
+        }
+        if (::fsync(fd) != 0) fail(errno);
+        if (temporary_path.empty()) link_unnamed_file();
+        close_file();
+    }
+
+    // Renames the new file to the target's name only while no file has that name: 0,
+    // EEXIST, or the errno of another failure.
+    int rename_to_absent_target() const {
+#if defined(__linux__)
+        if (::renameat2(AT_FDCWD, temporary_path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        // Other errors than these are the rename's own; these say the file system cannot.
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+#endif
+        // Without a rename that never replaces: another program would have to create the
+        // file between the look and the rename.
+        struct stat existing;
+        if (::lstat(target.c_str(), &existing) == 0) return EEXIST;
+        return ::rename(temporary_path.c_str(), target.c_str()) == 0 ? 0 : errno;
+    }
+
     std::filesystem::path target;  // with symbolic links followed
     std::filesystem::path folder;
     std::string name_start;  // of the temporary names
@@ -114,9 +143,11 @@ struct FileSaver::State {
     bool committed = false;
 };
 
+std::filesystem::path saved_file(const std::filesystem::path& path) { return follow_links(path); }
+
 FileSaver::FileSaver(const std::filesystem::path& path) : state_(std::make_unique<State>()) {
     State& s = *state_;
-    s.target = follow_links(path);
+    s.target = saved_file(path);
     s.folder = folder_of(s.target);
     s.name_start = temporary_name_start(s.target.filename().string());
 
@@ -187,27 +218,27 @@ std::size_t FileSaver::read_back(char* buffer, std::size_t capacity) {
     }
 }
 
-void FileSaver::commit() {
+bool FileSaver::commit(AppearedFile appeared) {
     State& s = *state_;
     if (s.in_place) {
         if (!s.emptied) s.empty_target();
+        if (::ftruncate(s.fd, s.written) != 0) s.fail(errno);
         if (::fsync(s.fd) != 0) s.fail(errno);
         s.close_file();
         s.committed = true;
-        return;
+        return true;
     }
-    // The new file was created private to its owner; give it the target's bits.
-    if (::fchmod(s.fd, s.mode) != 0) s.fail(errno);
-    if (s.target_exists) {
-        // Only a group that the user belongs to can be given; best effort.
-        [[maybe_unused]] const int ignored = ::fchown(s.fd, static_cast<uid_t>(-1), s.group);
+    if (s.fd >= 0) s.finish_new_file();  // done already when an earlier commit found a file appeared
+    if (s.target_exists || appeared == AppearedFile::replace) {
+        if (::rename(s.temporary_path.c_str(), s.target.c_str()) != 0) s.fail(errno);
+    } else if (const int error = s.rename_to_absent_target(); error == EEXIST) {
+        return false;
+    } else if (error != 0) {
+        s.fail(error);
     }
-    if (::fsync(s.fd) != 0) s.fail(errno);
-    if (s.temporary_path.empty()) s.link_unnamed_file();
-    s.close_file();
-    if (::rename(s.temporary_path.c_str(), s.target.c_str()) != 0) s.fail(errno);
     s.committed = true;
     sync_folder(s.folder);
+    return true;
 }
 
 }  // namespace platform

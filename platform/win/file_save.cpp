@@ -119,9 +119,11 @@ struct FileSaver::State {
     bool committed = false;
 };
 
+std::filesystem::path saved_file(const std::filesystem::path& path) { return follow_links(path); }
+
 FileSaver::FileSaver(const std::filesystem::path& path) : state_(std::make_unique<State>()) {
     State& s = *state_;
-    s.target = follow_links(path);
+    s.target = saved_file(path);
     s.folder = folder_of(s.target);
     s.name_start = temporary_name_start(utf8_from_path(s.target.filename()));
 
@@ -188,22 +190,32 @@ std::size_t FileSaver::read_back(char* buffer, std::size_t capacity) {
     return n;
 }
 
-void FileSaver::commit() {
+bool FileSaver::commit(AppearedFile appeared) {
     State& s = *state_;
     if (s.in_place) {
         if (!s.emptied) s.empty_target();
-        if (!FlushFileBuffers(s.file.get()) || !s.file.close()) {
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(s.written);
+        if (!SetFilePointerEx(s.file.get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(s.file.get())) {
             s.fail(GetLastError());
         }
+        if (!FlushFileBuffers(s.file.get()) || !s.file.close()) s.fail(GetLastError());
         s.committed = true;
-        return;
+        return true;
     }
-    if (s.target_exists) s.take_target_attributes();
-    if (!FlushFileBuffers(s.file.get()) || !s.file.close()) s.fail(GetLastError());
-    if (!MoveFileExW(s.temporary_path.c_str(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        s.fail(GetLastError());
+    if (s.file.valid()) {  // closed already when an earlier commit found a file appeared
+        if (s.target_exists) s.take_target_attributes();
+        if (!FlushFileBuffers(s.file.get()) || !s.file.close()) s.fail(GetLastError());
+    }
+    const bool replace = s.target_exists || appeared == AppearedFile::replace;
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(s.temporary_path.c_str(), s.target.c_str(), flags)) {
+        const DWORD error = GetLastError();
+        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return false;
+        s.fail(error);
     }
     s.committed = true;
+    return true;
 }
 
 }  // namespace platform

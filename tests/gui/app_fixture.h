@@ -27,6 +27,7 @@ struct FakeDialogs : tk::Dialogs {
         std::vector<tk::FileType> types;
         std::filesystem::path folder;  // where a file dialog starts
         std::string file_name;         // the name a save dialog proposes
+        tk::Answer default_answer = tk::Answer::yes;  // of a yes/no question
     };
     std::deque<std::string> open_answers;
     std::deque<std::string> save_answers;
@@ -36,24 +37,25 @@ struct FakeDialogs : tk::Dialogs {
 
     std::string open_file(const std::string& title, const std::vector<tk::FileType>& types,
                           const std::filesystem::path& folder) override {
-        calls.push_back({"open", title, "", types, folder, ""});
+        calls.push_back({"open", title, "", types, folder, "", tk::Answer::yes});
         return pop(open_answers, std::string());
     }
     std::string save_file(const std::string& title, const std::string& extension,
                           const std::vector<tk::FileType>& types, const std::filesystem::path& folder,
                           const std::string& file_name) override {
-        calls.push_back({"save", title, extension, types, folder, file_name});
+        calls.push_back({"save", title, extension, types, folder, file_name, tk::Answer::yes});
         return pop(save_answers, std::string());
     }
     void show_error(const std::string& title, const std::string& message) override {
-        calls.push_back({"error", title, message, {}, {}, {}});
+        calls.push_back({"error", title, message, {}, {}, {}, tk::Answer::yes});
     }
-    bool ask_yes_no(const std::string& title, const std::string& message) override {
-        calls.push_back({"yesno", title, message, {}, {}, {}});
+    using tk::Dialogs::ask_yes_no;
+    bool ask_yes_no(const std::string& title, const std::string& message, tk::Answer default_answer) override {
+        calls.push_back({"yesno", title, message, {}, {}, {}, default_answer});
         return pop(yes_no_answers, false);
     }
     tk::Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override {
-        calls.push_back({"yesnocancel", title, message, {}, {}, {}});
+        calls.push_back({"yesnocancel", title, message, {}, {}, {}, tk::Answer::yes});
         return pop(yes_no_cancel_answers, tk::Answer::no);
     }
     std::vector<Call> of_kind(const std::string& kind) const {

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
 #include "data_file_fixture.h"
 #include "file_error_text.h"
+#include "document/backup.h"
 #include "document/data_file.h"
 #include "document/document_check.h"
 #include "document/song_entry.h"
@@ -234,6 +236,32 @@ TEST_F(DataFileTest, ReadFailuresCarryTheirCause) {
     EXPECT_NO_THROW(document::read_json(write_text("plain.json", plain)));
 }
 
+// Only a file that was read can be broken; one that could not be read, or held, holds
+// something unknown.
+TEST_F(DataFileTest, OnlyReadErrorsOfWhatWasReadMeanABrokenFile) {
+    const struct {
+        const char* name;
+        std::function<void()> read;
+        bool broken;
+    } cases[] = {
+        {"missing", [&] { document::read_json(file("missing.json")); }, false},
+        {"a folder", [&] { document::read_json(folder_); }, false},
+        {"not UTF-8", [&] { document::read_json(write_text("m.json", "{\"data_ver\": \"\xFF\", \"data\": []}")); }, true},
+        {"not JSON", [&] { document::read_json(write_text("m.json", "{\"data_ver\": 1, \"data\": [")); }, true},
+        {"not a data document", [&] { document::read_json(write_text("m.json", "[]")); }, true},
+        {"out of memory", [] { throw std::bad_alloc(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.read();
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(document::is_broken_file_error(error), c.broken) << error.what();
+        }
+    }
+}
+
 TEST_F(DataFileTest, LargeFileIsReadWhole) {
     // Large files take the mapped path.
     std::vector<json::Value> entries;
@@ -296,24 +324,6 @@ TEST_F(DataFileTest, NoStartOfADocumentParses) {
     EXPECT_THROW(json::parse(std::string_view(text).substr(0, text.size() - 1)), json::ParseError);
 }
 
-TEST(SavedStatusText, SaysWhereTheBackupWentOrThatThereIsNone) {
-    const fs::path beside = fs::path("data") / "music_data_backup_20260101_000000.json";
-    const fs::path in_program_folder = fs::path("program") / "music_data_backup_20260101_000000.json";
-    const struct {
-        bool file_existed;
-        std::optional<fs::path> backup, copy;
-        std::string status;
-    } cases[] = {
-        {false, std::nullopt, std::nullopt, "保存しました"},
-        {true, beside, std::nullopt, "保存しました"},
-        {true, std::nullopt, std::nullopt, "保存しました（バックアップは作成できませんでした）"},
-        {true, std::nullopt, in_program_folder,
-         "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
-             platform::utf8_from_path(in_program_folder) + " に作成しました）"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(document::saved_status_text(c.file_existed, c.backup, c.copy), c.status);
-}
-
 TEST_F(DataFileTest, WritingLeavesTheEntriesUnchanged) {
     json::Object entry;
     entry.append_new("extra", 1);
@@ -340,12 +350,12 @@ TEST_F(DataFileTest, BackupsWithinOneSecondEachGetTheNextNumber) {
         made.push_back(document::backup_json(source).value());
     }
 
-    const std::vector<fs::path> backups = backups_in(folder_);
+    const std::vector<fs::path> backups = backups_beside(source);
     ASSERT_EQ(backups, made);
     const std::string first_name = made[0].filename().string();
     const std::string stamp = first_name.substr(std::string("music_data_backup_").size(), 15);
     for (std::size_t i = 0; i < made.size(); ++i) {
-        EXPECT_EQ(made[i].filename(), document::backup_name(stamp, static_cast<int>(i) + 1));
+        EXPECT_EQ(made[i].filename(), document::BackupNames::beside(source).name(stamp, static_cast<int>(i) + 1));
         EXPECT_EQ(platform::read_file_bytes(made[i]), contents[i]);
     }
     EXPECT_EQ(made[1].filename(), "music_data_backup_" + stamp + "_2.json");
@@ -361,13 +371,14 @@ TEST_F(DataFileTest, BackupOfAFileNamedWithoutAFolderGoesBesideIt) {
     fs::current_path(before);
     ASSERT_TRUE(backup);
     EXPECT_FALSE(backup->has_parent_path());
-    EXPECT_EQ(backups_in(folder_), std::vector<fs::path>{folder_ / *backup});
+    EXPECT_EQ(backups_beside(file("music_data.json")), std::vector<fs::path>{folder_ / *backup});
 }
 
 TEST_F(DataFileTest, FailedBackupIsLoggedNotThrown) {
     const fs::path missing = file("missing.json");
     EXPECT_NO_THROW(document::backup_json(missing));
-    EXPECT_TRUE(backups_in(folder_).empty());
+    EXPECT_TRUE(backups_beside(missing).empty());
+    EXPECT_TRUE(backups_in_program_folder(missing).empty());
     EXPECT_NE(log_text().find("[ERROR] backup failed: " + missing_file_error(missing)),
               std::string::npos);
 }

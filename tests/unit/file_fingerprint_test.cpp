@@ -9,6 +9,7 @@
 #include "document/content_hash.h"
 #include "document/data_file.h"
 #include "document/file_fingerprint.h"
+#include "document/save_document.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(FingerprintTest, ReadWriteAndFingerprintOfTheFileAgree) {
     EXPECT_EQ(read.fingerprint->content_hash, document::fingerprint_file(path)->content_hash);
     EXPECT_EQ(read.fingerprint->identity, document::fingerprint_file(path)->identity);
 
-    const document::WrittenFile written = document::write_json(path, json::Value(1), {entry_with_id(5)});
+    const document::SaveResult written = document::save_document(path, json::Value(1), {entry_with_id(5)}, {});
     ASSERT_TRUE(written.fingerprint);
     EXPECT_EQ(written.fingerprint->content_hash, document::fingerprint_file(path)->content_hash);
     EXPECT_EQ(written.fingerprint->identity, document::fingerprint_file(path)->identity);
@@ -59,7 +60,8 @@ TEST_F(FingerprintTest, ReadWriteAndFingerprintOfTheFileAgree) {
 
 // The file's identity decides where it can: a change after the fingerprint shows in its
 // times. Where it cannot (the file had just changed when the fingerprint was taken), or
-// where it differs but the size does not, the content decides.
+// where it differs but the size does not, the content decides: the fingerprint's hash, or
+// a copy made after the identity was taken.
 TEST_F(FingerprintTest, ChangesShowInTheIdentityOrElseInTheContent) {
     const auto later = [](const fs::path& p) {
         fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(2));
@@ -101,14 +103,19 @@ TEST_F(FingerprintTest, ChangesShowInTheIdentityOrElseInTheContent) {
         {"removed", [](const fs::path& p) { fs::remove(p); }, document::FileSince::missing},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path path = write_text("music_data.json", DOCUMENT);
-        const document::FileFingerprint fingerprint = document::fingerprint_file(path).value();
-        // File times tick in steps of a few milliseconds: a change must fall in a later
-        // step than the fingerprint to show in the change time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        c.change(path);
-        EXPECT_EQ(document::compare_with_file(fingerprint, path), c.since);
+        for (const bool with_copy : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (with_copy ? ", against a copy" : ", against the hash"));
+            const fs::path path = write_text("music_data.json", DOCUMENT);
+            const document::FileFingerprint fingerprint = document::fingerprint_file(path).value();
+            const fs::path copy = write_text("copy.json", DOCUMENT);
+            // File times tick in steps of a few milliseconds: a change must fall in a later
+            // step than the fingerprint to show in the change time.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            c.change(path);
+            EXPECT_EQ(with_copy ? document::compare_with_copy(fingerprint.identity, fingerprint.taken_at, copy, path)
+                                : document::compare_with_file(fingerprint, path),
+                      c.since);
+        }
     }
 
     // The identity alone cannot tell a rewrite within one time-stamp step, which keeps
@@ -116,9 +123,17 @@ TEST_F(FingerprintTest, ChangesShowInTheIdentityOrElseInTheContent) {
     const fs::path path = write_text("music_data.json", DOCUMENT);
     document::FileFingerprint other_content = document::fingerprint_file(path).value();
     other_content.content_hash ^= 1;
+    const fs::path other_copy = write_text("copy.json", SAME_SIZE);
     EXPECT_EQ(document::compare_with_file(other_content, path), document::FileSince::changed);
+    EXPECT_EQ(document::compare_with_copy(other_content.identity, other_content.taken_at, other_copy, path),
+              document::FileSince::changed);
     other_content.taken_at += (document::TIME_STAMP_STEP_SECONDS + 1) * platform::file_time_units_per_second();
     EXPECT_EQ(document::compare_with_file(other_content, path), document::FileSince::unchanged);
+    EXPECT_EQ(document::compare_with_copy(other_content.identity, other_content.taken_at, other_copy, path),
+              document::FileSince::unchanged);
+    // A copy that has gone cannot vouch for the file.
+    EXPECT_EQ(document::compare_with_copy(other_content.identity, 0, file("gone.json"), path),
+              document::FileSince::changed);
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ TEST_F(LockedFolderTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWr
                                          copies[0].string() + " に作成しました）");
 }
 
-// Where no folder takes the copy, the file is not touched and the box says why.
-TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereWritesNothing) {
+// Where no folder takes the copy, Save asks first, No being the default; on No the file is
+// not touched and the status line says why.
+TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereAsksAndWritesNothingOnNo) {
     const auto program = dir / "program";
     const auto folder = open_and_edit(program);
     {
@@ -67,19 +68,20 @@ TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereWritesNothing) {
         ASSERT_TRUE(read_only.active() && read_only_program.active());
         app->cmd_save();
     }
-    const auto errors = dialogs.of_kind("error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(starts_with(errors[0].text, std::string("保存に失敗しました。\n") + document::NO_COPY_MESSAGE + "\n"))
-        << errors[0].text;
+    EXPECT_TRUE(dialogs.of_kind("error").empty());
+    const auto questions = dialogs.of_kind("yesno");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, "バックアップを作成できません。それでも上書きしますか？");
+    EXPECT_EQ(questions[0].default_answer, tk::Answer::no);
     EXPECT_EQ(read_file(data), THREE_SONGS);
     EXPECT_FALSE(app->model().marks().empty());
-    EXPECT_EQ(app->status_var.get(), "読み込み完了");
+    EXPECT_EQ(app->status_var.get(), "保存しませんでした。" + data.string() + " のバックアップを作成できません");
 }
 
-// Where the backup fails but the file is replaced, the status line says there is none:
-// on a small disk that has no room for a copy of the file (three songs and much white
-// space), and room for the document as it is written.
-TEST_F(DocumentTest, SaveWithoutABackupSaysSo) {
+// Where the disk under the data file has no room for its copy (three songs and much
+// white space) but room for the document as it is written, the backup goes beside the
+// program, and the status line says where.
+TEST_F(DocumentTest, ABackupWithoutRoomBesideTheFileGoesBesideTheProgram) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk needs root";
     start();
     const std::string padded = THREE_SONGS + std::string(64 * 1024, ' ');
@@ -93,7 +95,11 @@ TEST_F(DocumentTest, SaveWithoutABackupSaysSo) {
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
     EXPECT_EQ(count_messages("[ERROR] backup failed: No space left on device: "), 1u);
-    EXPECT_EQ(app->status_var.get(), "保存しました（バックアップは作成できませんでした）");
+    const auto copies = backups_in(dir);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_file(copies[0]), padded);
+    EXPECT_EQ(app->status_var.get(), "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
+                                         copies[0].string() + " に作成しました）");
 }
 
 // The toolkit's own dialogs are windows of the program too; Ctrl+S pressed in one of

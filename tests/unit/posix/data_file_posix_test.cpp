@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +17,11 @@
 
 #include "child_process.h"
 #include "data_file_fixture.h"
+#include "document/backup.h"
 #include "document/data_file.h"
+#include "document/save_document.h"
 #include "platform/file_read.h"
+#include "platform/process_setup.h"
 
 namespace {
 
@@ -36,13 +41,12 @@ TEST_F(DataFileTest, FolderThatTakesNoNewFileGetsItsBackupBesideTheLogAndTheFile
     const std::vector<json::Value> entries{entry_with_id(7)};
 
     const std::string outcome = run_unprivileged([&] {
-        document::Backup backup(path);
-        const std::optional<fs::path> copy = document::write_json(path, json::Value(32), entries, &backup).copy;
-        return backup.finish() ? std::string("backup beside the file") : copy ? copy->string() : std::string("no copy");
+        const document::SaveResult result = document::save_document(path, json::Value(32), entries, {});
+        return result.backup && result.backup->in_program_folder ? result.backup->path.string() : std::string("no copy");
     });
     ::chmod(locked.c_str(), 0755);
 
-    const std::vector<fs::path> copies = backups_in(folder_);
+    const std::vector<fs::path> copies = backups_in_program_folder(path);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(outcome, copies[0].string());
     EXPECT_EQ(platform::read_file_bytes(copies[0]), old_text);
@@ -94,12 +98,39 @@ TEST_F(DataFileTest, BackupsMadeAtOnceBySeveralProcessesEachKeepTheirName) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    const std::vector<fs::path> backups = backups_in(folder_);
+    const std::vector<fs::path> backups = backups_beside(path);
     ASSERT_EQ(backups.size(), std::size_t{EDITORS * BACKUPS_EACH});
     for (const fs::path& backup : backups) EXPECT_EQ(platform::read_file_bytes(backup), content) << backup;
     EXPECT_GT(std::count_if(backups.begin(), backups.end(),
                             [](const fs::path& b) { return b.stem().string().ends_with("_2"); }),
               0);  // copies did meet in one second
+}
+
+// A save in place that fails once it has emptied the file names, as where the old content
+// is, only a copy that reads as a data document: one that is JSON but no data document
+// does not stand for the file.
+TEST_F(DataFileTest, FailedSaveInPlaceNamesOnlyADataDocumentAsTheOldContent) {
+    const fs::path path = write_text("music_data.json", "{\n    \"data_ver\": 2,\n    \"da");  // left by a killed save
+    fs::create_hard_link(path, file("second_name.json"));
+    const document::BackupNames names = document::BackupNames::beside(path);
+    const fs::path whole = write_text(names.name("20240101_000000", 1), R"({"data_ver": 1, "data": []})");
+    write_text(names.name("20240102_000000", 1), "[]");
+    std::vector<json::Value> entries;
+    for (int i = 0; i < 10; ++i) entries.push_back(entry_with_id(i));
+
+    // The limit stops the write after 4096 bytes, more than the backup and the log take.
+    const std::string outcome = run_in_child([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        platform::prepare_process();
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        document::save_document(path, json::Value(32), entries, {});
+        return std::string("saved");
+    });
+
+    const std::vector<fs::path> backups = backups_beside(path);
+    ASSERT_EQ(backups.size(), 3u);
+    EXPECT_EQ(outcome, "File too large: " + path.string() + "\n" + document::unfinished_file_message(whole, backups[2]));
 }
 
 TEST_F(DataFileTest, BackupCopiesBytesTimesAndPermissions) {
@@ -110,8 +141,8 @@ TEST_F(DataFileTest, BackupCopiesBytesTimesAndPermissions) {
 
     document::backup_json(source);
 
-    const auto backups = backups_in(folder_);
-    ASSERT_EQ(backups.size(), 1u);  // named after music_data whatever the file is called
+    const auto backups = backups_beside(source);
+    ASSERT_EQ(backups.size(), 1u);
     struct stat copy;  // before reading, which may update the access time
     ASSERT_EQ(::stat(backups[0].c_str(), &copy), 0);
     EXPECT_EQ(platform::read_file_bytes(backups[0]), platform::read_file_bytes(source));

@@ -232,6 +232,44 @@ TEST_F(FileSaveTest, InPlaceACutSaveLeavesOnlyTheStartOfTheNewContent) {
     }
 }
 
+// Another program that writes beyond what a save in place wrote leaves no tail after it.
+TEST_F(FileSaveTest, InPlaceTheFileEndsWhereTheNewContentEnds) {
+    const fs::path folder = case_folder("tail");
+    const fs::path path = folder / "music_data.json";
+    write_text(path, "old");
+    fs::create_hard_link(path, folder / "second_name.json");
+    platform::FileSaver saver(path);
+    ASSERT_TRUE(saver.in_place());
+    saver.write("new");
+    std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out).seekp(100) << "written beyond";
+    EXPECT_TRUE(saver.commit());
+    EXPECT_EQ(platform::read_file_bytes(path), "new");
+}
+
+// A new file is committed without replacing one that appeared under its name meanwhile,
+// unless asked to.
+TEST_F(FileSaveTest, NewFileDoesNotReplaceOneThatAppearedUnlessAsked) {
+    const fs::path folder = case_folder("appeared");
+    const fs::path path = folder / "music_data.json";
+    {
+        platform::FileSaver saver(path);
+        saver.write("ours");
+        EXPECT_TRUE(saver.commit(platform::AppearedFile::keep));  // nothing appeared
+    }
+    EXPECT_EQ(platform::read_file_bytes(path), "ours");
+    fs::remove(path);
+
+    platform::FileSaver saver(path);
+    saver.write("ours");
+    write_text(path, "another program's");
+    EXPECT_FALSE(saver.commit(platform::AppearedFile::keep));
+    EXPECT_EQ(platform::read_file_bytes(path), "another program's");
+    EXPECT_FALSE(saver.commit(platform::AppearedFile::keep));  // it is still there
+    EXPECT_TRUE(saver.commit(platform::AppearedFile::replace));
+    EXPECT_EQ(platform::read_file_bytes(path), "ours");
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"music_data.json"});
+}
+
 TEST_F(FileSaveTest, NewFileGetsTheUsualPermissionBits) {
     const mode_t old_mask = ::umask(027);
     platform::save_file(folder_ / "fresh.json", "x");

@@ -20,6 +20,7 @@
 #include "data_file_fixture.h"
 #include "document/backup_names.h"
 #include "document/data_file.h"
+#include "document/save_document.h"
 #include "document/song_entry.h"
 #include "json/text.h"
 #include "platform/file_read.h"
@@ -29,7 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using data_file_test::backups_in;
+using data_file_test::backups_beside;
+using data_file_test::backups_in_program_folder;
 
 constexpr int KILLS = 25;
 constexpr int ENTRIES = 1500;  // 2.5 MB of text, written in three chunks
@@ -67,10 +69,10 @@ protected:
         ASSERT_NO_THROW(json::parse(new_text_));
     }
 
-    // A save as the editor makes it: the backup first, then the document.
+    // A save as the editor makes it, the backup first; without a fingerprint, so that no
+    // question is asked.
     void save(const std::vector<json::Value>& entries) const {
-        document::Backup backup(path_);
-        document::write_json(path_, json::Value(32), entries, &backup);
+        document::save_document(path_, json::Value(32), entries, {});
     }
 
     // With `aim_at_unfinished_file`, every other kill comes as soon as the file's size
@@ -140,7 +142,7 @@ TEST_F(KilledSaveTest, DataFileIsAlwaysTheOldOrTheNewContent) {
             EXPECT_TRUE(text == old_text_ || text == new_text_) << "a torn file of " << text.size() << " bytes";
         },
         [&] {
-            for (const fs::path& backup : backups_in(folder_)) fs::remove(backup);
+            for (const fs::path& backup : backups_beside(path_)) fs::remove(backup);
             EXPECT_EQ(names_in(folder_), std::set<std::string>{"music_data.json"});
         });
 }
@@ -151,16 +153,14 @@ class KilledInPlaceSaveTest : public KilledSaveTest, public ::testing::WithParam
 
 TEST_P(KilledInPlaceSaveTest, FileIsOldOrNewOrUnreadableAndTheOverwrittenContentIsKept) {
     // Where the backups go: beside the file, or beside the log when its folder takes none.
-    fs::path backup_folder = folder_;
+    const bool beside = GetParam() == InPlaceBecause::HardLink;
     std::optional<ReadOnlyFolder> read_only;
-    if (GetParam() == InPlaceBecause::HardLink) {
-        document::write_json(path_, json::Value(32), old_entries_);
+    document::write_json(path_, json::Value(32), old_entries_);
+    if (beside) {
         fs::create_hard_link(path_, folder_ / "second_name.json");
     } else {
-        document::write_json(path_, json::Value(32), old_entries_);
         read_only.emplace(folder_);
         ASSERT_TRUE(read_only->active());
-        backup_folder = dir_;
     }
     int unreadable = 0;
     const auto only_backups_beside = [&] {
@@ -176,7 +176,7 @@ TEST_P(KilledInPlaceSaveTest, FileIsOldOrNewOrUnreadableAndTheOverwrittenContent
         EXPECT_THROW(json::parse(text), json::ParseError) << "a torn file that reads as a document";
         // The killed save backed up a whole file just before it began to write. (Older
         // backups may hold what an earlier kill left, backed up by the next save.)
-        const std::vector<fs::path> backups = backups_in(backup_folder);
+        const std::vector<fs::path> backups = beside ? backups_beside(path_) : backups_in_program_folder(path_);
         ASSERT_FALSE(backups.empty());
         const std::string newest = platform::read_file_bytes(backups.back());
         EXPECT_TRUE(newest == old_text_ || newest == new_text_) << "a torn backup " << backups.back();
@@ -206,7 +206,7 @@ TEST_F(KilledSaveTest, SaveRightAfterAKilledSaveInPlaceKeepsTheWholeBackup) {
         fs::remove(second_name);
         document::write_json(path_, json::Value(32), old_entries_);
         fs::create_hard_link(path_, second_name);
-        for (const fs::path& backup : backups_in(folder_)) fs::remove(backup);
+        for (const fs::path& backup : backups_beside(path_)) fs::remove(backup);
         // Start right after a second begins, so that the saves mostly fall into it.
         const auto now = std::chrono::system_clock::now();
         std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(10));
@@ -241,10 +241,10 @@ TEST_F(KilledSaveTest, SaveRightAfterAKilledSaveInPlaceKeepsTheWholeBackup) {
                   "saved");
 
         EXPECT_EQ(platform::read_file_bytes(path_), other_text);
-        const std::vector<fs::path> backups = backups_in(folder_);
+        const std::vector<fs::path> backups = backups_beside(path_);
         ASSERT_GE(backups.size(), 2u);
         EXPECT_EQ(platform::read_file_bytes(backups.back()), left);  // the second editor's
-        for (std::size_t i = 0; i + 1 < backups.size(); ++i) EXPECT_TRUE(document::reads_as_json(backups[i]));
+        for (std::size_t i = 0; i + 1 < backups.size(); ++i) EXPECT_TRUE(document::reads_as_data_document(backups[i]));
         const std::string written_over = platform::read_file_bytes(backups[backups.size() - 2]);
         EXPECT_TRUE(written_over == old_text_ || written_over == new_text_);
         if (new_text_.starts_with(left) && !old_text_.starts_with(left)) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "document/data_file.h"
+#include "document/backup.h"
 #include "platform/file_error.h"
 #include "platform/file_read.h"
 #include "platform/file_save.h"
