@@ -194,7 +194,7 @@ std::string document_text(const json::Value& data_ver, const std::vector<json::V
     return writer.take();
 }
 
-void check_entries(const std::vector<json::Value>& entries) {
+void check_writable_entries(const std::vector<json::Value>& entries) {
     EntryLayouts layouts;
     for (std::size_t i = 0; i < entries.size(); ++i) layouts.of(entry_object(entries, i));
 }
@@ -235,7 +235,7 @@ void write_json(const std::filesystem::path& path, const json::Value& data_ver,
                 const std::vector<json::Value>& entries) {
     // Every entry is checked before the file is opened: a save in place empties the data
     // file at its first chunk, and an entry that failed half-way would leave it torn.
-    check_entries(entries);
+    check_writable_entries(entries);
     platform::FileSaver file(path);
     const WrittenContent written = write_document(file, data_ver, entries);
     file.commit();

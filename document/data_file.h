@@ -61,7 +61,7 @@ bool reads_as_data_document(const std::filesystem::path& path);
 std::string document_text(const json::Value& data_ver, const std::vector<json::Value>& entries);
 
 // Throws what document_text() would throw for these entries, without laying them out.
-void check_entries(const std::vector<json::Value>& entries);
+void check_writable_entries(const std::vector<json::Value>& entries);
 
 // What went into a file: its length and its ContentHash.
 struct WrittenContent {
@@ -72,7 +72,7 @@ struct WrittenContent {
 // Writes document_text() with the platform's line endings into `file`, in chunks as it
 // is laid out, so that a large document is never held twice and the disk starts writing
 // while the rest is laid out; then reads it back through `file` and checks it as JSON
-// (without building values), before the caller commits it. Call check_entries() first:
+// (without building values), before the caller commits it. Call check_writable_entries() first:
 // an entry that fails here leaves the file part-written. Throws the errors of
 // document_text(), platform::FileError, json::DecodeError or json::ParseError.
 WrittenContent write_document(platform::FileSaver& file, const json::Value& data_ver,
@@ -92,7 +92,7 @@ void check_file_holds(const std::filesystem::path& path, const WrittenContent& w
 // data file must keep its identity or its folder takes no new file, then checked with
 // check_file_holds(). Every entry is checked before the file is opened. Makes no backup
 // and asks nothing: the editor's Save is save_document() (save_document.h).
-// Throws the errors of check_entries(), write_document() and check_file_holds().
+// Throws the errors of check_writable_entries(), write_document() and check_file_holds().
 void write_json(const std::filesystem::path& path, const json::Value& data_ver,
                 const std::vector<json::Value>& entries);
 

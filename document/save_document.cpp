@@ -23,7 +23,7 @@ public:
         : path_(path), target_(platform::saved_file(path)), options_(options) {}
 
     SaveResult run(const json::Value& data_ver, const std::vector<json::Value>& entries) {
-        check_entries(entries);
+        check_writable_entries(entries);
         hold_lock();
         if (options_.expected && compare_with_file(*options_.expected, target_) == FileSince::changed &&
             !ask(options_.questions.overwrite_changed_file)) {

@@ -3,7 +3,7 @@
 // file is replaced that is neither in a backup nor asked about. The steps, in order, and
 // what happens when one fails:
 //
-// 1. The entries are checked (check_entries). Fails with document_text()'s error before
+// 1. The entries are checked (check_writable_entries). Fails with document_text()'s error before
 //    anything is touched.
 // 2. The save lock of the file is taken (platform/save_lock.h): a save of the same file
 //    by another window of this program is waited for, up to SaveOptions::lock_wait; after

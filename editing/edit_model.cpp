@@ -241,6 +241,41 @@ HistoryMove EditModel::redo() {
     return move;
 }
 
+void EditModel::replay_added_step(EditStep step) {
+    DocumentChange change = apply_step(step, entries_);
+    push(std::move(step));
+    tell(ModelEvent::Kind::step_added, std::move(change));
+}
+
+void EditModel::replay_grown_step(EditStep step) {
+    if (!can_undo()) throw std::logic_error("no step to grow");
+    open_run_.reset();
+    drop_undone_steps();
+    EditStep& newest = steps_.back();
+    revert_step(newest, entries_);
+    DocumentChange change = apply_step(step, entries_);
+    history_bytes_ -= newest.bytes;
+    step.serial = newest.serial;
+    step.bytes = approximate_bytes(step);
+    history_bytes_ += step.bytes;
+    newest = std::move(step);
+    drop_oldest_steps();
+    update_marks();
+    tell(ModelEvent::Kind::step_grown, std::move(change));
+}
+
+void EditModel::replay_dropped_step() {
+    if (!can_undo()) throw std::logic_error("no step to drop");
+    open_run_.reset();
+    drop_undone_steps();
+    DocumentChange change = revert_step(steps_.back(), entries_);
+    history_bytes_ -= steps_.back().bytes;
+    steps_.pop_back();
+    --position_;
+    update_marks();
+    tell(ModelEvent::Kind::step_dropped, std::move(change));
+}
+
 // Listeners are told after the model is whole again; they may read anything of it.
 void EditModel::tell(ModelEvent::Kind kind, std::optional<DocumentChange> change) {
     const ModelEvent event{kind, std::move(change)};

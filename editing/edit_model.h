@@ -140,8 +140,18 @@ public:
     // The history's steps and what they keep in memory, roughly.
     std::size_t step_count() const { return steps_.size(); }
     std::size_t history_bytes() const { return history_bytes_; }
-    // The newest step, done (for a journal of the changes); only when can_undo().
+    // ---- for a journal of the changes, which replays them after a crash ----
+    // The newest done step: the one a listener was just told of as added or grown. Only
+    // when can_undo().
     const EditStep& newest_done_step() const { return steps_[position_ - 1]; }
+    // A step read back from a journal: applied, and added as done (step_added).
+    void replay_added_step(EditStep step);
+    // The newest done step, as a run grew it: the step there is taken back and `step`
+    // applied in its place (step_grown). Only when can_undo().
+    void replay_grown_step(EditStep step);
+    // The newest done step taken back and dropped, as a run that came back to where it
+    // started drops it (step_dropped). Only when can_undo().
+    void replay_dropped_step();
 
 private:
     // Adds a step that has just been applied: what could have been redone is dropped.
