@@ -242,8 +242,8 @@ TEST_F(FollowedDocument, InsertionsRemovalsAndReordersCarryTheRowsAlong) {
     follow(DocumentChange::inserted(3));
     entries.push_back(entry(2, "end"));
     follow(DocumentChange::inserted(entries.size() - 1));
-    entries.erase(entries.begin() + 2);  // a member of the group of 2
-    follow(DocumentChange::removed(2));
+    entries.erase(entries.begin() + 4);  // a member of the group of 2, others before and after it
+    follow(DocumentChange::removed(4));
     entries.erase(entries.begin());  // the group of 3 is left with one song
     follow(DocumentChange::removed(0));
     std::vector<std::size_t> before(entries.size());
