@@ -5,6 +5,7 @@
 
 #include "document/content_hash.h"
 #include "document/document_check.h"
+#include "document/entry_layout.h"
 #include "document/song_entry.h"
 #include "json/text.h"
 #include "json/writer.h"
@@ -24,61 +25,17 @@ constexpr std::size_t EXPECTED_ENTRY_BYTES = 2048;
 // The piece of text handed to the file at a time while writing.
 constexpr std::size_t WRITE_CHUNK_BYTES = 1 << 20;
 
-// Where an entry keeps the value of each known key, and from which member on it may
-// hold other keys.
-struct EntryLayout {
-    std::array<const json::Value*, KNOWN_KEY_COUNT> known{};
-    std::size_t first_other = 0;
-};
-
 const json::Object& entry_object(const std::vector<json::Value>& entries, std::size_t i) {
     if (!entries[i].is_object()) throw std::runtime_error("data[" + std::to_string(i) + "] is not an object");
     return entries[i].as_object();
 }
 
-// Finds where entries keep their known keys. Throws "'key'" for the first known key, in
-// KEY_ORDER order, that an entry lacks.
-class EntryLayouts {
-public:
-    EntryLayout of(const json::Object& entry) {
-        if (in_key_order(entry)) {  // as this writer leaves it: no lookups needed
-            EntryLayout layout;
-            for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) layout.known[i] = &entry.value(i);
-            layout.first_other = KNOWN_KEY_COUNT;
-            return layout;
-        }
-        return looked_up(entry);
+// Throws "'key'" for the first known key, in KEY_ORDER order, that an entry lacks.
+void require_known_keys(const EntryLayout& layout) {
+    for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
+        if (layout.known[i] == nullptr) throw std::runtime_error("'" + std::string(KEY_ORDER[i]) + "'");
     }
-
-private:
-    // Whether the entry starts with the known keys in KEY_ORDER order. The entries of a
-    // document that was read share one key list, so its keys are compared only once.
-    bool in_key_order(const json::Object& entry) {
-        if (last_in_key_order_ != nullptr && entry.shares_keys_with(*last_in_key_order_)) return true;
-        if (entry.size() < KNOWN_KEY_COUNT) return false;
-        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
-            if (entry.key(i) != KEY_ORDER[i]) return false;
-        }
-        last_in_key_order_ = &entry;
-        return true;
-    }
-
-    static EntryLayout looked_up(const json::Object& entry) {
-        EntryLayout layout;
-        for (const json::Member member : entry) {
-            const int index = known_key_index(member.key);
-            if (index >= 0 && layout.known[static_cast<std::size_t>(index)] == nullptr) {
-                layout.known[static_cast<std::size_t>(index)] = &member.value;
-            }
-        }
-        for (std::size_t i = 0; i < KNOWN_KEY_COUNT; ++i) {
-            if (layout.known[i] == nullptr) throw std::runtime_error("'" + std::string(KEY_ORDER[i]) + "'");
-        }
-        return layout;
-    }
-
-    const json::Object* last_in_key_order_ = nullptr;  // an entry of the document being written
-};
+}
 
 // Writes the document; an entry that fails throws before its text is started.
 class DocumentWriter {
@@ -112,6 +69,7 @@ public:
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 const json::Object& entry = entry_object(entries, i);
                 const EntryLayout layout = layouts_.of(entry);
+                require_known_keys(layout);
                 writer_.start_item(ENTRY_LEVEL, i == 0);
                 write_entry(entry, layout);
             }
@@ -131,7 +89,7 @@ private:
             writer_.write_value(*layout.known[i], ENTRY_LEVEL + 1);
         }
         for (std::size_t m = layout.first_other; m < entry.size(); ++m) {
-            if (is_known_key(entry.key(m))) continue;  // a repeat of a known key is written once
+            if (!layout.is_other_member(entry, m)) continue;  // a repeat of a known key is written once
             writer_.start_item(ENTRY_LEVEL + 1, false);
             writer_.write_key(entry.key(m));
             writer_.write_value(entry.value(m), ENTRY_LEVEL + 1);
@@ -196,7 +154,7 @@ std::string document_text(const json::Value& data_ver, const std::vector<json::V
 
 void check_writable_entries(const std::vector<json::Value>& entries) {
     EntryLayouts layouts;
-    for (std::size_t i = 0; i < entries.size(); ++i) layouts.of(entry_object(entries, i));
+    for (std::size_t i = 0; i < entries.size(); ++i) require_known_keys(layouts.of(entry_object(entries, i)));
 }
 
 WrittenContent write_document(platform::FileSaver& file, const json::Value& data_ver,

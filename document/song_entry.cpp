@@ -87,6 +87,12 @@ json::Object default_entry() {
     return entry;
 }
 
+const json::Value* known_key_default(std::string_view key) {
+    static const json::Object defaults = default_entry();
+    const int index = known_key_index(key);
+    return index >= 0 ? &defaults.value(static_cast<std::size_t>(index)) : nullptr;
+}
+
 int known_key_index(std::string_view key) {
     static const std::unordered_map<std::string_view, int> positions = [] {
         std::unordered_map<std::string_view, int> map;

@@ -13,6 +13,9 @@ extern const std::array<std::string_view, KNOWN_KEY_COUNT> KEY_ORDER;
 // A fresh copy of the default entry: every key of KEY_ORDER, in order, at its default.
 json::Object default_entry();
 
+// The default of a key of KEY_ORDER; null for any other key.
+const json::Value* known_key_default(std::string_view key);
+
 bool is_known_key(std::string_view key);
 
 // The position of `key` in KEY_ORDER, or -1 for a key outside it.

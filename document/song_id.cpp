@@ -126,6 +126,14 @@ SongId song_id_of(const json::Value& entry) {
     throw SongIdError("song_id を整数に変換できません: オブジェクト");
 }
 
+std::optional<SongId> converted_song_id(const json::Value& entry) {
+    try {
+        return song_id_of(entry);
+    } catch (const SongIdError&) {
+        return std::nullopt;
+    }
+}
+
 SongId next_free_song_id(const std::vector<json::Value>& entries) {
     if (entries.empty()) return SongId(1000);
     SongId largest = song_id_of(entries.front());

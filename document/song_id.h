@@ -1,6 +1,7 @@
 #pragma once
 // Song id coercion and the next free song id.
 #include <compare>
+#include <optional>
 #include <cstdint>
 #include <ostream>
 #include <stdexcept>
@@ -51,6 +52,9 @@ std::ostream& operator<<(std::ostream& out, const SongId& id);
 // single underscores between digits, White_Space around it). Throws SongIdError for
 // anything else and for an entry that is not an object.
 SongId song_id_of(const json::Value& entry);
+
+// song_id_of(entry), or none where that throws.
+std::optional<SongId> converted_song_id(const json::Value& entry);
 
 // 1000 for no entries, else the largest song id plus 1. Throws SongIdError.
 SongId next_free_song_id(const std::vector<json::Value>& entries);

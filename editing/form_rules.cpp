@@ -33,18 +33,13 @@ const FormField FORM_FIELDS[20] = {
     {"DPL_level", 6, true},
 };
 
-namespace {
-
-const json::Object& default_values() {
-    static const json::Object defaults = document::default_entry();
-    return defaults;
-}
-
-}  // namespace
-
 bool is_numeric_field(std::string_view key) {
     return std::any_of(std::begin(FORM_FIELDS), std::end(FORM_FIELDS),
                        [key](const FormField& field) { return field.numeric && field.key == key; });
+}
+
+bool in_level_range(const json::Value& number) {
+    return number.is_int64() && number.as_int64() >= 0 && number.as_int64() <= 99;
 }
 
 json::Value int_or(std::string_view key, std::string_view text, std::int64_t fallback) {
@@ -64,9 +59,6 @@ json::Object collect_form(const std::function<std::string(std::string_view key)>
         entry.set(key, value);
         return value;
     };
-    const auto is_level = [](const json::Value& value) {
-        return value.is_int64() && value.as_int64() >= 0 && value.as_int64() <= 99;
-    };
     const auto set_text = [&](std::string_view key) { entry.set(key, field_text(key)); };
 
     set_integer("song_id", 0);
@@ -74,7 +66,7 @@ json::Object collect_form(const std::function<std::string(std::string_view key)>
     set_integer("font_idx", 0);
     set_integer("game_version", 0);
     for (const FormField& level : std::span(FORM_FIELDS).subspan(FIRST_LEVEL_FIELD)) {
-        if (!is_level(set_integer(level.key, 0)))
+        if (!in_level_range(set_integer(level.key, 0)))
             throw FormError(level.key, std::string(level.key) + " は 0〜99 で入力してください");
     }
     set_integer("volume", 100);
@@ -93,7 +85,8 @@ json::Object merge_preserve_unknown(const json::Object& old, const json::Object&
 
 std::string field_text_for(const json::Object& entry, std::string_view key) {
     if (const json::Value* value = entry.find(key)) return document::text_form(*value);
-    return document::text_form_of_member(default_values(), key);
+    const json::Value* fallback = document::known_key_default(key);
+    return fallback != nullptr ? document::text_form(*fallback) : std::string();
 }
 
 }  // namespace editing

@@ -35,6 +35,9 @@ public:
 // size (a JSON integer) or FormError "{key} は整数で入力してください".
 json::Value int_or(std::string_view key, std::string_view text, std::int64_t fallback);
 
+// Whether a number read by the integer rule is a level the form accepts: 0 to 99.
+bool in_level_range(const json::Value& number);
+
 // A full 46-key entry from the form's texts (`field_text(key)` gives a field's text),
 // with the fixed values for the keys the form does not show. Throws FormError.
 json::Object collect_form(const std::function<std::string(std::string_view key)>& field_text);
