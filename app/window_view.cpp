@@ -1,4 +1,4 @@
-// The window as its user sees it, read from the widgets and from what the list shows.
+// The window as its user sees it, read from the widgets and from what the parts show.
 #include "app/window_view.h"
 
 #include <stdexcept>
@@ -10,7 +10,7 @@ constexpr const char* INVALID_FIELD_STYLE = "Invalid.TEntry";
 constexpr const char* FILE_VALUE_FIELD_STYLE = "FileValue.TEntry";
 }  // namespace
 
-tk::Interp& WindowView::toolkit() const { return app_.toolkit(); }
+tk::Interp& WindowView::toolkit() const { return app_.tk_; }
 
 std::string WindowView::title() const { return toolkit().call({"wm", "title", "."}); }
 
@@ -19,15 +19,15 @@ std::string WindowView::status() const {
     return toolkit().call({"set", toolkit().call({status_label(), "cget", "-textvariable"})});
 }
 
-std::vector<std::string> WindowView::rows() const { return app_._list_rows(); }
+std::vector<std::string> WindowView::rows() const { return app_.list_->row_texts(); }
 
 std::vector<std::string> WindowView::rows_in_view() const { return toolkit().call_list({list_box(), "get", 0, "end"}); }
 
-std::size_t WindowView::first_row_in_view() const { return app_._first_row_in_view(); }
+std::size_t WindowView::first_row_in_view() const { return app_.list_->first_row_in_view(); }
 
-std::size_t WindowView::visible_rows() const { return app_.list_view_.visible_rows(); }
+std::size_t WindowView::visible_rows() const { return app_.list_->visible_rows(); }
 
-std::optional<std::size_t> WindowView::selected_row() const { return app_._selected_row(); }
+std::optional<std::size_t> WindowView::selected_row() const { return app_.list_->selected_row(); }
 
 std::string WindowView::search_text() const { return toolkit().call({search_box(), "get"}); }
 
@@ -35,7 +35,7 @@ std::string WindowView::sort_mode() const { return toolkit().call({sort_box(), "
 
 std::string WindowView::next_id_text() const { return toolkit().call({next_id_label(), "cget", "-text"}); }
 
-std::optional<std::size_t> WindowView::current_entry() const { return app_._current_index; }
+std::optional<std::size_t> WindowView::current_entry() const { return app_.session_.current(); }
 
 std::string WindowView::field(std::string_view key) const { return toolkit().call({field_widget(key), "get"}); }
 
@@ -85,21 +85,21 @@ MenuEntry WindowView::menu_entry(std::string_view menu_label, std::string_view l
     throw std::out_of_range("no entry " + std::string(label) + " in menu " + std::string(menu_label));
 }
 
-const editing::EditModel& WindowView::document() const { return app_.model(); }
+const editing::EditModel& WindowView::document() const { return app_.model_; }
 
-std::optional<std::filesystem::path> WindowView::document_path() const { return app_.json_path; }
+std::optional<std::filesystem::path> WindowView::document_path() const { return app_.files_->json_path(); }
 
-bool WindowView::drop_support() const { return app_.tk_dnd_available; }
+bool WindowView::drop_support() const { return app_.drops_.available(); }
 
-std::string WindowView::field_widget(std::string_view key) const { return app_.form_entry(key); }
-std::string WindowView::list_box() const { return app_.listbox; }
-std::string WindowView::scroll_bar() const { return app_.list_scroll_bar; }
-std::string WindowView::search_box() const { return ".top.search"; }
-std::string WindowView::sort_box() const { return ".top.sort"; }
-std::string WindowView::drop_zone() const { return app_.frame_bms_drop; }
-std::string WindowView::hint_label() const { return app_.dnd_label; }
-std::string WindowView::next_id_label() const { return app_.next_id_label; }
-std::string WindowView::status_label() const { return app_.status_label; }
+std::string WindowView::field_widget(std::string_view key) const { return app_.form_->field(key); }
+std::string WindowView::list_box() const { return app_.list_->list_box(); }
+std::string WindowView::scroll_bar() const { return app_.list_->scroll_bar(); }
+std::string WindowView::search_box() const { return app_.list_->search_box(); }
+std::string WindowView::sort_box() const { return app_.list_->sort_box(); }
+std::string WindowView::drop_zone() const { return app_.drop_zone_; }
+std::string WindowView::hint_label() const { return app_.hint_label_; }
+std::string WindowView::next_id_label() const { return app_.list_->next_id_label(); }
+std::string WindowView::status_label() const { return app_.status_->widget(); }
 
 std::string WindowView::button(std::string_view text) const {
     tk::Interp& tk = toolkit();

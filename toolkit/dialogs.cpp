@@ -27,6 +27,14 @@ std::string TkDialogs::open_file(const std::string& title, const std::vector<Fil
                  "-initialdir", platform::utf8_from_path(folder)});
 }
 
+std::vector<std::string> TkDialogs::open_files(const std::string& title, const std::vector<FileType>& types,
+                                               const std::filesystem::path& folder) {
+    const std::string chosen = show({"tk_getOpenFile", "-parent", ".", "-title", title, "-filetypes",
+                                     file_types_list(types), "-initialdir", platform::utf8_from_path(folder),
+                                     "-multiple", 1});
+    return interp_.split_list(chosen);
+}
+
 std::string TkDialogs::save_file(const std::string& title, const std::string& default_extension,
                                  const std::vector<FileType>& types, const std::filesystem::path& folder,
                                  const std::string& file_name) {
@@ -37,6 +45,10 @@ std::string TkDialogs::save_file(const std::string& title, const std::string& de
 
 void TkDialogs::show_error(const std::string& title, const std::string& message) {
     show({"tk_messageBox", "-parent", ".", "-icon", "error", "-type", "ok", "-title", title, "-message", message});
+}
+
+void TkDialogs::show_info(const std::string& title, const std::string& message) {
+    show({"tk_messageBox", "-parent", ".", "-icon", "info", "-type", "ok", "-title", title, "-message", message});
 }
 
 bool TkDialogs::ask_yes_no(const std::string& title, const std::string& message, Answer default_answer) {

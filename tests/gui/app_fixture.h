@@ -30,6 +30,7 @@ struct FakeDialogs : tk::Dialogs {
         tk::Answer default_answer = tk::Answer::yes;  // of a yes/no question
     };
     std::deque<std::string> open_answers;
+    std::deque<std::vector<std::string>> open_several_answers;
     std::deque<std::string> save_answers;
     std::deque<bool> yes_no_answers;
     std::deque<tk::Answer> yes_no_cancel_answers;  // "no" when none is left
@@ -39,6 +40,11 @@ struct FakeDialogs : tk::Dialogs {
                           const std::filesystem::path& folder) override {
         calls.push_back({"open", title, "", types, folder, "", tk::Answer::yes});
         return pop(open_answers, std::string());
+    }
+    std::vector<std::string> open_files(const std::string& title, const std::vector<tk::FileType>& types,
+                                        const std::filesystem::path& folder) override {
+        calls.push_back({"open several", title, "", types, folder, "", tk::Answer::yes});
+        return pop(open_several_answers, std::vector<std::string>());
     }
     std::string save_file(const std::string& title, const std::string& extension,
                           const std::vector<tk::FileType>& types, const std::filesystem::path& folder,
@@ -50,6 +56,9 @@ struct FakeDialogs : tk::Dialogs {
         calls.push_back({"error", title, message, {}, {}, {}, tk::Answer::yes});
     }
     using tk::Dialogs::ask_yes_no;
+    void show_info(const std::string& title, const std::string& message) override {
+        calls.push_back({"info", title, message, {}, {}, {}, tk::Answer::yes});
+    }
     bool ask_yes_no(const std::string& title, const std::string& message, tk::Answer default_answer) override {
         calls.push_back({"yesno", title, message, {}, {}, {}, default_answer});
         return pop(yes_no_answers, false);
