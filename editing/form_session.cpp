@@ -72,6 +72,19 @@ bool FormSession::field_differs(std::size_t i, const std::string& reference) con
     return !shown || !before || !json::identical(*shown, *before);
 }
 
+// A step is named after the fields the user changed, and the field typed into, not after
+// every member the commit writes: a title typed into a song whose level was stored as
+// text is "title の入力".
+std::string FormSession::edit_label(std::optional<std::size_t> typed_into) const {
+    std::string keys;
+    for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
+        if (i != typed_into && !field_differs(i, filled_[i])) continue;
+        if (!keys.empty()) keys += ", ";
+        keys += FORM_FIELDS[i].key;
+    }
+    return keys.empty() ? std::string() : keys + " の入力";
+}
+
 bool FormSession::edited_since_fill() const {
     for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
         if (field_differs(i, filled_[i])) return true;
@@ -101,13 +114,15 @@ bool FormSession::has_uncommitted_change() const {
 
 // ---- commits ----
 
-bool FormSession::commit(const CommitKind& kind) {
+bool FormSession::commit(const CommitKind& kind, std::optional<std::size_t> typed_into) {
     if (!current_) return true;
     const std::size_t index = *current_;
     try {
         const json::Object target = commit_target();
+        CommitKind named = kind;
+        if (named.label.empty()) named.label = edit_label(typed_into);
         changing_model_ = true;
-        const std::optional<CommitOutcome> outcome = model_.commit(index, target, kind);
+        const std::optional<CommitOutcome> outcome = model_.commit(index, target, named);
         changing_model_ = false;
         const json::Value* song_id = target.find("song_id");
         support::log("[AUTO] idx=" + std::to_string(index) +
@@ -161,12 +176,13 @@ void FormSession::edit(std::string_view key, std::string text) {
         end_run();
         run_ = field_run_prefix + std::to_string(++runs_);
     }
-    commit({run_, {}});
+    commit({run_, {}}, i);
 }
 
 void FormSession::leave(std::string_view key) {
     end_run();
-    if (FORM_FIELDS[field_index(key)].numeric && has_uncommitted_change()) commit({});
+    const std::size_t i = field_index(key);
+    if (FORM_FIELDS[i].numeric && has_uncommitted_change()) commit({}, i);
 }
 
 void FormSession::import(const std::vector<std::pair<std::string, std::string>>& values) {
