@@ -11,7 +11,7 @@
 #include "app/commands.h"
 #include "app/entry_form.h"
 #include "app/file_commands.h"
-#include "app/file_drops.h"
+#include "toolkit/file_drops.h"
 #include "app/list_pane.h"
 #include "app/log_button.h"
 #include "app/startup.h"
@@ -24,6 +24,8 @@
 #include "toolkit/interp.h"
 
 inline constexpr const char* APP_TITLE = "ぽるてりか";
+
+using tk::DropSupport;
 
 class App {
 public:
@@ -78,7 +80,7 @@ private:
     tk::Interp tk_;
     std::unique_ptr<tk::Dialogs> own_dialogs_;
     tk::Dialogs& dialogs_;
-    FileDrops drops_;
+    tk::FileDrops drops_;
     editing::EditModel model_;
     editing::FormSession session_;
     Commands commands_;

@@ -40,8 +40,8 @@ const std::vector<std::string> CHART_EXTENSIONS = {".bms", ".bme", ".bml"};
 const ChartImport::Target ChartImport::DROP_ZONE = {chart::DropTarget::drop_zone, CHART_EXTENSIONS, false, false};
 const ChartImport::Target ChartImport::HINT_LABEL = {chart::DropTarget::hint_label, {".bms"}, true, true};
 
-ChartImport::ChartImport(tk::Interp& tk, tk::Dialogs& dialogs, FileDrops& drops, editing::EditModel& model,
-                         editing::FormSession& session, StatusLine& status)
+ChartImport::ChartImport(tk::Interp& tk, tk::Dialogs& dialogs, tk::FileDrops& drops, editing::EditModel& model,
+                         editing::FormSession& session, StatusReporter& status)
     : tk_(tk), dialogs_(dialogs), drops_(drops), model_(model), session_(session), status_(status) {}
 
 std::filesystem::path ChartImport::pick_folder() const {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/file_drops.h"
-#include "app/status_line.h"
+#include "toolkit/file_drops.h"
+#include "app/status_reporter.h"
 #include "chart/import_report.h"
 #include "document/song_id.h"
 #include "editing/edit_model.h"
@@ -19,8 +19,8 @@
 
 class ChartImport {
 public:
-    ChartImport(tk::Interp& tk, tk::Dialogs& dialogs, FileDrops& drops, editing::EditModel& model,
-                editing::FormSession& session, StatusLine& status);
+    ChartImport(tk::Interp& tk, tk::Dialogs& dialogs, tk::FileDrops& drops, editing::EditModel& model,
+                editing::FormSession& session, StatusReporter& status);
 
     // Where the pick dialogs start before any chart was picked or dropped.
     void set_start_folder(std::function<std::filesystem::path()> folder) { start_folder_ = std::move(folder); }
@@ -60,10 +60,10 @@ private:
 
     tk::Interp& tk_;
     tk::Dialogs& dialogs_;
-    FileDrops& drops_;
+    tk::FileDrops& drops_;
     editing::EditModel& model_;
     editing::FormSession& session_;
-    StatusLine& status_;
+    StatusReporter& status_;
     std::function<std::filesystem::path()> start_folder_;
     std::function<document::SongId()> next_free_;
     std::function<void(std::size_t)> songs_added_;

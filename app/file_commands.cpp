@@ -23,7 +23,7 @@ constexpr const char* SAVING = "保存中…";
 }  // namespace
 
 FileCommands::FileCommands(tk::Interp& tk, tk::Dialogs& dialogs, editing::EditModel& model,
-                           editing::FormSession& session, StatusLine& status)
+                           editing::FormSession& session, StatusReporter& status)
     : tk_(tk), dialogs_(dialogs), model_(model), session_(session), status_(status) {}
 
 std::filesystem::path FileCommands::data_file_folder() const {

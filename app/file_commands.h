@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/status_line.h"
+#include "app/status_reporter.h"
 #include "document/data_file.h"
 #include "document/file_fingerprint.h"
 #include "editing/edit_model.h"
@@ -17,7 +17,7 @@
 class FileCommands {
 public:
     FileCommands(tk::Interp& tk, tk::Dialogs& dialogs, editing::EditModel& model, editing::FormSession& session,
-                 StatusLine& status);
+                 StatusReporter& status);
 
     // Hears that the data file's path changed (a load, Save as).
     void on_path_changed(std::function<void()> listener) { path_changed_ = std::move(listener); }
@@ -55,7 +55,7 @@ private:
     tk::Dialogs& dialogs_;
     editing::EditModel& model_;
     editing::FormSession& session_;
-    StatusLine& status_;
+    StatusReporter& status_;
     std::optional<std::filesystem::path> json_path_;
     // What the file at json_path held when it was last read or written here; none when
     // nothing was (a new path, or a fingerprint that could not be taken).

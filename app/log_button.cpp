@@ -18,7 +18,7 @@ constexpr int OPENER_REAP_POLL_MS = 1000;
 
 }  // namespace
 
-LogButton::LogButton(tk::Interp& tk, StatusLine& status, std::string widget)
+LogButton::LogButton(tk::Interp& tk, StatusReporter& status, std::string widget)
     : tk_(tk), status_(status), widget_(std::move(widget)) {
     tk_.call({"ttk::button", widget_, "-text", "ログを開く", "-command", tk_.command([this](const auto&) { open_log(); })});
 }

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "app/status_line.h"
+#include "app/status_reporter.h"
 #include "platform/started_process.h"
 #include "toolkit/interp.h"
 
 class LogButton {
 public:
     // Creates the button `widget`.
-    LogButton(tk::Interp& tk, StatusLine& status, std::string widget);
+    LogButton(tk::Interp& tk, StatusReporter& status, std::string widget);
 
     const std::string& widget() const { return widget_; }
     // Shows the log in the platform's viewer.
@@ -24,6 +24,6 @@ private:
     void report_not_shown(const std::filesystem::path& log, const std::string& why);
 
     tk::Interp& tk_;
-    StatusLine& status_;
+    StatusReporter& status_;
     std::string widget_;
 };

@@ -75,7 +75,13 @@ void App::build_main_area() {
     form_ = std::make_unique<EntryForm>(tk_, session_, form);
     files_ = std::make_unique<FileCommands>(tk_, dialogs_, model_, session_, *status_);
     charts_ = std::make_unique<ChartImport>(tk_, dialogs_, drops_, model_, session_, *status_);
-    startup_ = std::make_unique<Startup>(tk_, *files_);
+    startup_ = std::make_unique<Startup>(
+        tk_, Startup::Loader{[this](const std::filesystem::path& path, document::ReadDocument read) {
+                                 files_->load_json(path, std::move(read));
+                             },
+                             [this](const std::filesystem::path& path, const std::exception& error) {
+                                 return files_->offer_backup_of(path, error);
+                             }});
     build_button_bar(form);
 
     hint_label_ = form + ".dnd_hint";

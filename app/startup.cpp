@@ -55,9 +55,9 @@ void Startup::complete() {
                 // Other failures of the start-up load are only shown; running out of
                 // memory is worth a line in the log as well.
                 if (support::is_out_of_memory(e)) support::log("[ERROR] open failed: " + support::error_text(e));
-                files_.offer_backup_of(*last, e);
+                loader_.offer_backup(*last, e);
             }
-            if (read) files_.load_json(*last, std::move(read));
+            if (read) loader_.load(*last, std::move(*read));
         }
     }
     support::log("[INFO] App started");

@@ -2,16 +2,24 @@
 // The start-up: the remembered data file read ahead while the window is first drawn, and
 // the start-up completion 200 ms after the layout, which finishes the window (through
 // `finish_window`: tooltips, the hint label's drop) and loads that file.
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
-#include "app/file_commands.h"
 #include "document/prepared_document.h"
 #include "toolkit/interp.h"
 
 class Startup {
 public:
-    Startup(tk::Interp& tk, FileCommands& files) : tk_(tk), files_(files) {}
+    // How the completion loads the remembered file: `load` takes a document read whole,
+    // `offer_backup` hears of one that failed to load (and says whether a backup went in
+    // its place).
+    struct Loader {
+        std::function<void(const std::filesystem::path&, document::ReadDocument)> load;
+        std::function<bool(const std::filesystem::path&, const std::exception&)> offer_backup;
+    };
+    Startup(tk::Interp& tk, Loader loader) : tk_(tk), loader_(std::move(loader)) {}
 
     // The layout's last step: the completion in 200 ms, and the read ahead once the window
     // is on the screen.
@@ -30,7 +38,7 @@ private:
     void complete();
 
     tk::Interp& tk_;
-    FileCommands& files_;
+    Loader loader_;
     std::function<void()> finish_window_;
     std::optional<document::PreparedDocument> prepared_;
     bool read_ahead_over_ = false;

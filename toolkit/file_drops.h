@@ -8,13 +8,15 @@
 
 #include "toolkit/interp.h"
 
+namespace tk {
+
 // Whether the window may use tkdnd. Only tests ask for `never`, to see the window as it
 // is where tkdnd is not installed.
 enum class DropSupport { when_available, never };
 
 class FileDrops {
 public:
-    FileDrops(tk::Interp& tk, DropSupport support);
+    FileDrops(Interp& tk, DropSupport support);
 
     // Whether tkdnd was loaded along with the window.
     bool available() const { return available_; }
@@ -28,7 +30,9 @@ public:
     void register_target(const std::string& widget, std::function<void(const std::vector<std::string>& paths)> on_drop);
 
 private:
-    tk::Interp& tk_;
+    Interp& tk_;
     DropSupport support_;
     bool available_ = false;
 };
+
+}  // namespace tk

@@ -1,10 +1,11 @@
-#include "app/file_drops.h"
+#include "toolkit/file_drops.h"
 
 #include <algorithm>
 
 #include "platform/program_dir.h"
 #include "platform/utf8_path.h"
 
+namespace tk {
 namespace {
 // The tkdnd the program is written for. Older ones may load and register targets, yet
 // take no drop: 2.6 (Debian 12's) looks for the target only one level of windows below
@@ -52,3 +53,5 @@ void FileDrops::register_target(const std::string& widget,
              },
              {"%D"});
 }
+
+}  // namespace tk
