@@ -1,6 +1,8 @@
 // The main window's wiring and the commands that span its parts.
 #include "app/app.h"
 
+#include <algorithm>
+
 #include "editing/text_form.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
@@ -69,6 +71,8 @@ void App::define_commands() {
     commands_.define("pick_chart", [this] { charts_->pick_chart(); });
     commands_.define("add_songs_from_charts", [this] { charts_->cmd_add_songs_from_charts(); });
     commands_.define("open_log", [this] { log_button_->open_log(); });
+    commands_.define("problems", [this] { problems_->open(); });
+    commands_.define("review", [this] { review_->open(files_->json_path()); });
 }
 
 // The parts talk through the model's notifications and the few callbacks filled in here.
@@ -78,8 +82,15 @@ void App::wire_parts() {
     session_.on_notice([this](const editing::Notice& notice) { status_->show(notice); });
     session_.on_form_changed([this] { form_->show_session(); });
     list_->on_choose([this](std::size_t entry) { return session_.select(entry); });
-    // After the list and the form have followed a change: the title and the menu.
-    model_.listen([this](const editing::ModelEvent&) { update_history_views(); });
+    // After the list and the form have followed a change: the title and the menu, and a
+    // review that is open shows what a save would change now that one was made.
+    model_.listen([this](const editing::ModelEvent& event) {
+        update_history_views();
+        if (event.kind == editing::ModelEvent::Kind::saved && review_->is_open()) review_->open(files_->json_path());
+    });
+    files_->on_review([this] { review_->open(files_->json_path()); });
+    review_->set_save_command(Commands::entry_point("save"));
+    problems_->on_go_to([this](std::size_t entry, const std::string& key) { go_to_problem(entry, key); });
     files_->on_path_changed([this] { update_history_views(); });
     files_->set_load_note([this]() -> std::string {
         const std::size_t shared = list_->shared_song_id_count();
@@ -154,6 +165,23 @@ void App::cmd_redo() {
 }
 
 void App::show_current_song() { list_->show_entry(session_.current()); }
+
+void App::go_to_problem(std::size_t entry, const std::string& key) {
+    if (entry >= model_.entries().size()) return;
+    if (!list_->is_listed(entry)) list_->clear_search();
+    if (!session_.select(entry)) {
+        show_current_song();
+        return;
+    }
+    list_->show_entry(entry);
+    tk_.call({"focus", "-force", "."});
+    const bool form_field = std::any_of(std::begin(editing::FORM_FIELDS), std::end(editing::FORM_FIELDS),
+                                        [&](const editing::FormField& field) { return field.key == key; });
+    if (form_field)
+        form_->focus(key);
+    else
+        tk_.call({"focus", list_->list_box()});
+}
 
 void App::shortcut(const std::string& widget, const std::string& command) {
     // A dialog of the toolkit is a toplevel of its own and holds a grab while it is open.

@@ -14,6 +14,8 @@
 #include "toolkit/file_drops.h"
 #include "app/list_pane.h"
 #include "app/log_button.h"
+#include "app/problems_window.h"
+#include "app/review_window.h"
 #include "app/startup.h"
 #include "app/status_line.h"
 #include "app/tooltip.h"
@@ -71,6 +73,9 @@ private:
     void shortcut(const std::string& widget, const std::string& command);
     // Shows the song the form went to after an undo or a redo, in view.
     void show_current_song();
+    // Goes to the field `key` of the song of entry `entry`, as a row of the problem list
+    // asks: listed (the search emptied when it hides the song), chosen, the field focused.
+    void go_to_problem(std::size_t entry, const std::string& key);
 
     // Redraws what shows the history and the file: the 編集 menu's undo and redo entries
     // and the window title ("{file name} - ぽるてりか", with "● " in front while the
@@ -91,6 +96,8 @@ private:
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<ChartImport> charts_;
     std::unique_ptr<Startup> startup_;
+    std::unique_ptr<ProblemsWindow> problems_;
+    std::unique_ptr<ReviewWindow> review_;
     std::vector<std::unique_ptr<TooltipHelper>> tooltips_;
 
     // Widgets the main window places itself.

@@ -20,6 +20,12 @@ constexpr const char* UNSAVED_CHANGES = "保存されていない変更があり
 // The name Save proposes for a document that has none: the name the game reads.
 constexpr const char* DATA_FILE_NAME = "music_data.json";
 constexpr const char* SAVING = "保存中…";
+// The answers of the question about unsaved changes, and of the one about a file that
+// another program changed; the last of each stops.
+const std::vector<std::string> UNSAVED_ANSWERS = {"保存する", "保存しない", "変更を確認", "キャンセル"};
+enum UnsavedAnswer : std::size_t { SAVE, DROP, REVIEW_UNSAVED, CANCEL_UNSAVED };
+const std::vector<std::string> CHANGED_FILE_ANSWERS = {"上書きする", "変更を確認", "キャンセル"};
+enum ChangedFileAnswer : std::size_t { OVERWRITE, REVIEW_CHANGED, CANCEL_CHANGED };
 }  // namespace
 
 FileCommands::FileCommands(tk::Interp& tk, tk::Dialogs& dialogs, editing::EditModel& model,
@@ -103,13 +109,19 @@ bool FileCommands::cmd_save() {
     const editing::NoticeTopic topic_before = status_.topic();
     std::optional<std::string> failure;
     bool written = false;
+    // Not overwriting a file that another program changed, the user may look at what the
+    // save would change in it.
+    bool review = false;
     {
         status_.show(SAVING);
         const tk::BusyWindow busy(tk_);
         document::SaveOptions options;
         options.expected = fingerprint_;
-        options.questions.overwrite_changed_file = [this](const std::filesystem::path& path) {
-            return dialogs_.ask_yes_no("確認", document::changed_file_question(path));
+        options.questions.overwrite_changed_file = [&](const std::filesystem::path& path) {
+            const std::size_t answer =
+                dialogs_.ask_choice("確認", document::changed_file_question(path), CHANGED_FILE_ANSWERS, CANCEL_CHANGED);
+            review = answer == REVIEW_CHANGED;
+            return answer == OVERWRITE;
         };
         options.questions.overwrite_without_backup = [this](const std::filesystem::path&) {
             return dialogs_.ask_yes_no("確認", document::NO_BACKUP_QUESTION, tk::Answer::no);
@@ -140,17 +152,20 @@ bool FileCommands::cmd_save() {
         dialogs_.show_error("エラー", SAVE_FAILED + *failure);
     }
     support::remember_last_json(*json_path_);
+    if (review && review_) review_();
     return written;
 }
 
 bool FileCommands::may_drop_changes() {
     if (!model_.is_modified() && !session_.has_uncommitted_change()) return true;
-    switch (dialogs_.ask_yes_no_cancel("確認", UNSAVED_CHANGES)) {
-        case tk::Answer::yes: return cmd_save();
-        case tk::Answer::no: return true;
-        case tk::Answer::cancel: break;
+    switch (dialogs_.ask_choice("確認", UNSAVED_CHANGES, UNSAVED_ANSWERS, SAVE)) {
+        case SAVE: return cmd_save();
+        case DROP: return true;
+        case REVIEW_UNSAVED:
+            if (review_) review_();
+            return false;
+        default: return false;
     }
-    return false;
 }
 
 void FileCommands::cmd_exit() {

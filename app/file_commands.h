@@ -23,6 +23,8 @@ public:
     void on_path_changed(std::function<void()> listener) { path_changed_ = std::move(listener); }
     // Runs before the window goes (after the question about unsaved changes).
     void on_exit(std::function<void()> listener) { exit_ = std::move(listener); }
+    // Opens the review of what Save would change ("変更を確認" in a question).
+    void on_review(std::function<void()> review) { review_ = std::move(review); }
     // What the status line adds to "読み込み完了" about a document just loaded.
     void set_load_note(std::function<std::string()> note) { load_note_ = std::move(note); }
 
@@ -45,7 +47,8 @@ public:
     // "保存": true when the document was written.
     bool cmd_save();
     // Before the document is dropped (exit, Open): when something is not saved, asks
-    // whether to save it. True when the caller may go on.
+    // whether to save it, or to look at what Save would change first (which stops the
+    // caller). True when the caller may go on.
     bool may_drop_changes();
     // "終了" and the window's close button.
     void cmd_exit();
@@ -63,4 +66,5 @@ private:
     std::function<void()> path_changed_;
     std::function<void()> exit_;
     std::function<std::string()> load_note_;
+    std::function<void()> review_;
 };

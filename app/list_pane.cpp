@@ -112,12 +112,12 @@ void ListPane::set_rows(std::vector<std::size_t> rows) {
     view_.set_row_count(rows_.size());
 }
 
-void ListPane::refresh_list() {
+void ListPane::refresh_list(bool choose_first_row) {
     set_rows(filtered_and_sorted());
     selected_row_.reset();
     view_.scroll_to(0);
     draw();
-    if (!rows_.empty()) choose_first_row_later();
+    if (!rows_.empty() && choose_first_row) choose_first_row_later();
 }
 
 // Rows hold entry indices. An edit leaves the rows where they are, however it changed the
@@ -192,7 +192,14 @@ void ListPane::search_changed() {
         search_redo_.clear();
     }
     search_shown_ = search_.get();
-    refresh_list();
+    refresh_list(!keeping_place_);
+}
+
+void ListPane::clear_search() {
+    if (search_.get().empty()) return;
+    keeping_place_ = true;
+    search_.set("");
+    keeping_place_ = false;
 }
 
 void ListPane::set_search_quietly(const std::string& text) {

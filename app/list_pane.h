@@ -66,8 +66,11 @@ public:
 
     // ---- what the commands ask ----
     // Rebuilds the rows from the search and the sort mode: no row selected, the view at
-    // the top, and 100 ms later the first row chosen (refresh_list).
-    void refresh_list();
+    // the top, and 100 ms later the first row chosen (refresh_list), unless told not to.
+    void refresh_list(bool choose_first_row = true);
+    // Empties the search box, so that every song is listed; the selected song stays
+    // selected, and nothing is chosen.
+    void clear_search();
     // Marks the row of `entry` selected, without choosing it, and scrolls it into view;
     // no row is selected for none or for a song the search hides.
     void show_entry(std::optional<std::size_t> entry);
@@ -143,6 +146,7 @@ private:
     std::vector<std::string> search_undo_, search_redo_;
     std::string search_shown_;
     bool setting_search_ = false;
+    bool keeping_place_ = false;
 
     // The entry index of each row.
     std::vector<std::size_t> rows_;

@@ -27,6 +27,9 @@ void App::build_menu() {
     tk_.call({".menubar", "add", "cascade", "-label", "編集", "-menu", ".menubar.edit"});
     add(".menubar.edit", "元に戻す", "undo", "Ctrl+Z");
     add(".menubar.edit", "やり直し", "redo", "Ctrl+Y");
+    tk_.call({".menubar.edit", "add", "separator"});
+    add(".menubar.edit", "問題の一覧", "problems", "");
+    add(".menubar.edit", "変更の確認", "review", "");
     tk_.call({".", "configure", "-menu", ".menubar"});
 
     // The keys work whichever widget of the main window has the focus, the form's fields
@@ -69,7 +72,10 @@ void App::build_main_area() {
     tk_.call({"ttk::frame", form});
     tk_.call({"pack", form, "-side", "top", "-fill", "both"});
 
-    list_ = std::make_unique<ListPane>(tk_, model_, ListPane::Places{".main.list", ".top", form + ".next_id"});
+    // The next-id label and the problem count stand side by side under the form.
+    const std::string ids = form + ".ids";
+    tk_.call({"ttk::frame", ids});
+    list_ = std::make_unique<ListPane>(tk_, model_, ListPane::Places{".main.list", ".top", ids + ".next_id"});
     // The top bar's Open button stands at its right, after the list's boxes.
     tk_.call({"pack", open_button_, "-side", "right"});
     form_ = std::make_unique<EntryForm>(tk_, session_, form);
@@ -89,8 +95,11 @@ void App::build_main_area() {
               "#666"});
     tk_.call({"grid", hint_label_, "-row", HINT_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1, "-sticky", "w",
               "-pady", 6});
-    tk_.call({"grid", list_->next_id_label(), "-row", NEXT_ID_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1,
-              "-sticky", "w"});
+    problems_ = std::make_unique<ProblemsWindow>(tk_, model_, ids + ".problems");
+    tk_.call({"pack", list_->next_id_label(), "-side", "left"});
+    tk_.call({"pack", problems_->button(), "-side", "left", "-padx", 16});
+    tk_.call({"grid", ids, "-row", NEXT_ID_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1, "-sticky", "w"});
+    review_ = std::make_unique<ReviewWindow>(tk_, model_);
 }
 
 // The buttons stand in pairs beside the drop zone, as tall as it: New over Delete on its

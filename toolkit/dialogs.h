@@ -39,6 +39,11 @@ public:
         return ask_yes_no(title, message, Answer::yes);
     }
     virtual Answer ask_yes_no_cancel(const std::string& title, const std::string& message) = 0;
+    // A question with the answers `buttons`, the last of which stands for not going on
+    // (closing the question answers it); Return presses `default_button`. The index of
+    // the answer.
+    virtual std::size_t ask_choice(const std::string& title, const std::string& message,
+                                   const std::vector<std::string>& buttons, std::size_t default_button) = 0;
 };
 
 // The toolkit's own modal dialogs. The event loop (and so pending timers) keeps running
@@ -59,6 +64,8 @@ public:
     using Dialogs::ask_yes_no;
     bool ask_yes_no(const std::string& title, const std::string& message, Answer default_answer) override;
     Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override;
+    std::size_t ask_choice(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, std::size_t default_button) override;
 
 private:
     // Runs the dialog command `words` and returns its answer.

@@ -23,4 +23,8 @@ struct SilentDialogs : tk::Dialogs {
     void show_info(const std::string&, const std::string&) override {}
     bool ask_yes_no(const std::string&, const std::string&, tk::Answer) override { return false; }
     tk::Answer ask_yes_no_cancel(const std::string&, const std::string&) override { return tk::Answer::cancel; }
+    std::size_t ask_choice(const std::string&, const std::string&, const std::vector<std::string>& buttons,
+                           std::size_t) override {
+        return buttons.size() - 1;
+    }
 };

@@ -28,44 +28,51 @@ struct FakeDialogs : tk::Dialogs {
         std::filesystem::path folder;  // where a file dialog starts
         std::string file_name;         // the name a save dialog proposes
         tk::Answer default_answer = tk::Answer::yes;  // of a yes/no question
+        std::vector<std::string> buttons;             // of a question with answers of its own
     };
     std::deque<std::string> open_answers;
     std::deque<std::vector<std::string>> open_several_answers;
     std::deque<std::string> save_answers;
     std::deque<bool> yes_no_answers;
     std::deque<tk::Answer> yes_no_cancel_answers;  // "no" when none is left
+    std::deque<std::size_t> choice_answers;        // the default button when none is left
     std::vector<Call> calls;
 
     std::string open_file(const std::string& title, const std::vector<tk::FileType>& types,
                           const std::filesystem::path& folder) override {
-        calls.push_back({"open", title, "", types, folder, "", tk::Answer::yes});
+        calls.push_back({"open", title, "", types, folder, "", tk::Answer::yes, {}});
         return pop(open_answers, std::string());
     }
     std::vector<std::string> open_files(const std::string& title, const std::vector<tk::FileType>& types,
                                         const std::filesystem::path& folder) override {
-        calls.push_back({"open several", title, "", types, folder, "", tk::Answer::yes});
+        calls.push_back({"open several", title, "", types, folder, "", tk::Answer::yes, {}});
         return pop(open_several_answers, std::vector<std::string>());
     }
     std::string save_file(const std::string& title, const std::string& extension,
                           const std::vector<tk::FileType>& types, const std::filesystem::path& folder,
                           const std::string& file_name) override {
-        calls.push_back({"save", title, extension, types, folder, file_name, tk::Answer::yes});
+        calls.push_back({"save", title, extension, types, folder, file_name, tk::Answer::yes, {}});
         return pop(save_answers, std::string());
     }
     void show_error(const std::string& title, const std::string& message) override {
-        calls.push_back({"error", title, message, {}, {}, {}, tk::Answer::yes});
+        calls.push_back({"error", title, message, {}, {}, {}, tk::Answer::yes, {}});
     }
     using tk::Dialogs::ask_yes_no;
     void show_info(const std::string& title, const std::string& message) override {
-        calls.push_back({"info", title, message, {}, {}, {}, tk::Answer::yes});
+        calls.push_back({"info", title, message, {}, {}, {}, tk::Answer::yes, {}});
     }
     bool ask_yes_no(const std::string& title, const std::string& message, tk::Answer default_answer) override {
-        calls.push_back({"yesno", title, message, {}, {}, {}, default_answer});
+        calls.push_back({"yesno", title, message, {}, {}, {}, default_answer, {}});
         return pop(yes_no_answers, false);
     }
     tk::Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override {
-        calls.push_back({"yesnocancel", title, message, {}, {}, {}, tk::Answer::yes});
+        calls.push_back({"yesnocancel", title, message, {}, {}, {}, tk::Answer::yes, {}});
         return pop(yes_no_cancel_answers, tk::Answer::no);
+    }
+    std::size_t ask_choice(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, std::size_t default_button) override {
+        calls.push_back({"choice", title, message, {}, {}, {}, tk::Answer::yes, buttons});
+        return pop(choice_answers, default_button);
     }
     std::vector<Call> of_kind(const std::string& kind) const {
         std::vector<Call> out;
