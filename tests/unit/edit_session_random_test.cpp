@@ -20,7 +20,8 @@ private:
     std::mt19937 random_;
 };
 
-constexpr unsigned SEEDS = 300;
+// 40,000 operations; the fuzz target runs longer (scripts/fuzz).
+constexpr unsigned SEEDS = 100;
 constexpr std::size_t OPERATIONS = 400;
 
 TEST(EditSession, AgreesWithTheReferenceOverRandomSequences) {
