@@ -113,3 +113,28 @@ std::string WindowView::button(std::string_view text) const {
     }
     throw std::out_of_range("no button " + std::string(text));
 }
+
+std::string WindowView::problems_button() const { return app_.problems_->button(); }
+
+std::string WindowView::problem_rows_widget() const { return app_.problems_->is_open() ? app_.problems_->rows_widget() : ""; }
+
+std::vector<std::string> WindowView::problem_rows() const {
+    std::vector<std::string> rows;
+    if (!app_.problems_->is_open()) return rows;
+    const std::string text = toolkit().call({problem_rows_widget(), "get", "1.0", "end-1c"});
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        rows.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return rows;
+}
+
+std::string WindowView::review_window() const { return app_.review_->is_open() ? app_.review_->window() : ""; }
+
+std::string WindowView::review_text() const {
+    if (!app_.review_->is_open()) return "";
+    return toolkit().call({app_.review_->text_widget(), "get", "1.0", "end-1c"});
+}

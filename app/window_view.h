@@ -80,6 +80,15 @@ public:
     std::string status_label() const;
     // The button that shows `text`, such as "新規楽曲追加"; throws std::out_of_range.
     std::string button(std::string_view text) const;
+    // The problem count's button beside the next-id label.
+    std::string problems_button() const;
+    // The rows of the window "問題の一覧" (song_id, title, key, what is wrong, separated by
+    // tabs), and its widget of rows; none while it is closed.
+    std::vector<std::string> problem_rows() const;
+    std::string problem_rows_widget() const;
+    // The text of the window "変更の確認", empty while it is closed.
+    std::string review_text() const;
+    std::string review_window() const;
     // The menu widget of the menu bar's cascade labelled `menu`; throws std::out_of_range.
     std::string menu_widget(std::string_view menu) const;
 

@@ -184,6 +184,19 @@ void WindowDriver::choose_sort_mode(std::string_view mode) {
     tk().call({"event", "generate", box, "<<ComboboxSelected>>"});
 }
 
+void WindowDriver::choose_problem_row(std::size_t row) {
+    const std::string rows = view_.problem_rows_widget();
+    if (rows.empty()) throw std::runtime_error("the problem list is not open");
+    update();
+    const std::string line = std::to_string(row + 1) + ".0";
+    tk().call({rows, "see", line});
+    update();
+    const std::vector<std::string> box = tk().call_list({rows, "bbox", line});
+    if (box.size() != 4) throw std::out_of_range("the problem list does not show row " + std::to_string(row));
+    click_at(rows, std::stoi(box[0]) + 2, std::stoi(box[1]) + std::stoi(box[3]) / 2);
+    press("Return");
+}
+
 // tkdnd runs a drop target's <<Drop>> binding with %D replaced by the dropped paths, a
 // Tcl list, as one word.
 void WindowDriver::drop_files(const std::string& widget, const std::vector<std::string>& paths) {

@@ -79,6 +79,9 @@ public:
     // Chooses `mode` in the sort box.
     void choose_sort_mode(std::string_view mode);
 
+    // Chooses row `row` of the window "問題の一覧" as a user does: a click on it, then Return.
+    void choose_problem_row(std::size_t row);
+
     // ---- drops ----
     // Drops `paths` onto `widget` (the drop zone, the hint label, the list) as tkdnd
     // delivers a drop: the paths as one text in Tcl's list syntax.
