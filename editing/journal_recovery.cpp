@@ -262,7 +262,9 @@ ReplayResult replay_journal(const FoundJournal& found, EditModel& model) {
     }
     const std::string bytes = platform::read_file_bytes(found.path);
     ReadJournal journal = read_journal(bytes);
-    if (!journal.header || journal.header->version != JOURNAL_VERSION) return ReplayResult{};
+    if (!journal.header || journal.header->version != JOURNAL_VERSION) {
+        throw JournalFormatError("the journal is no longer the one found");
+    }
     return Replay(std::move(journal), model).run();
 }
 

@@ -69,7 +69,8 @@ struct ReplayResult {
 // its undo and redo records take go into the history, done before the saved point or
 // undone after it; the model is then loaded again (a `loaded` event) with the document
 // before them. Throws std::logic_error when `found` is not restorable or the model has a
-// history, platform::FileError when the journal cannot be read.
+// history, platform::FileError when the journal cannot be read, and JournalFormatError
+// (journal_steps.h) when it no longer has the header it was found with.
 ReplayResult replay_journal(const FoundJournal& found, EditModel& model);
 
 // Moves the journal beside itself under a name with the time of its last change

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/backup_names.h"
 #include "editing/journal_files.h"
 #include "editing/journal_format.h"
 #include "editing/journal_framing.h"
@@ -43,6 +44,7 @@ struct RecoveryJournal::State {
     EditModel& model;
     std::filesystem::path folder;
     Phase phase = Phase::idle;
+    JournalHeader header;   // of the journal in progress
     std::string file_name;  // of the journal in progress
     std::string pending;    // records not yet written
     std::optional<platform::AppendFile> file;
@@ -57,7 +59,7 @@ struct RecoveryJournal::State {
     bool failing = false;  // the last flush failed: the next failure is not told again
 
     void hear(const ModelEvent& event);
-    void begin(const JournalHeader& header);
+    void begin(JournalHeader next);
     void end_journal();
     void add_record(RecordKind kind, std::string_view step = {});
     void keep_undo_ahead();
@@ -114,6 +116,13 @@ void RecoveryJournal::State::hear(const ModelEvent& event) {
                 break;
             case ModelEvent::Kind::marked_unsaved: add_record(RecordKind::marked_unsaved); break;
         }
+        // Back at the document as saved (its changes undone): nothing is unsaved, and the
+        // journal begins again from here, as it did after the save.
+        if (phase == Phase::writing && !model.is_modified()) {
+            JournalHeader again = header;
+            again.started = time_now();
+            begin(std::move(again));
+        }
     } catch (const std::exception& e) {
         if (phase == Phase::waiting || phase == Phase::writing) {
             phase = Phase::broken;
@@ -141,8 +150,9 @@ void RecoveryJournal::State::keep_redo_ahead() {
     known_undone = 1;
 }
 
-void RecoveryJournal::State::begin(const JournalHeader& header) {
+void RecoveryJournal::State::begin(JournalHeader next) {
     end_journal();
+    header = std::move(next);
     file_name = journal_file_name(header.data_file);
     pending = framed_record(header_json(header));
     phase = Phase::waiting;
@@ -180,7 +190,7 @@ platform::AppendFile RecoveryJournal::State::create_file() {
     const std::filesystem::path path = folder / platform::path_from_utf8(file_name);
     std::optional<platform::AppendFile> created = platform::AppendFile::create_new(path);
     if (!created) {
-        put_journal_aside(path, platform::local_time_text("%Y%m%d_%H%M%S"));
+        put_journal_aside(path, document::stamp_now());
         created = platform::AppendFile::create_new(path);
         if (!created) platform::throw_file_error("the name was taken again", path);
     }
@@ -224,6 +234,7 @@ ReplayResult RecoveryJournal::restore(const FoundJournal& found) {
     s.end_journal();
     // The journal stays idle meanwhile: the replay's changes are the journal's own.
     ReplayResult result = replay_journal(found, s.model);
+    s.header = header_from_json(scan_records(result.replayed_journal).records.front().text);
     s.file_name = platform::utf8_from_path(found.path.filename());
     s.phase = State::Phase::writing;
     s.known_done = s.known_undone = EVERY;

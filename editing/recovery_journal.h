@@ -14,7 +14,8 @@
 //   unsaved) is a record; the journal's file appears at the first flush after the first
 //   change, so a document without changes has none.
 // - A save (`saved`) ends the journal and removes its file; the window then start()s the
-//   next one for the file as written. Loading a document (`loaded`) ends the journal of
+//   next one for the file as written. A change that brings the document back to the one
+//   saved (an undo) does the same: nothing is unsaved, and the journal begins again. Loading a document (`loaded`) ends the journal of
 //   the one before and removes its file: its changes were saved, or dropped on purpose.
 // - An undo or a redo can take a step from before the journal began (before the last
 //   save). The journal always holds the step the next undo and the next redo would take,

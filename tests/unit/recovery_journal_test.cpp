@@ -63,6 +63,8 @@ struct KindCase {
     std::vector<std::string> records;
 };
 
+void PrintTo(const KindCase& kind_case, std::ostream* out) { *out << kind_case.name; }
+
 class EachKindOfChange : public JournalTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(EachKindOfChange, IsReplayedAsItWasMade) {
@@ -120,11 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"add", "grow", "grow"}},
         KindCase{"a_run_back_where_it_started",
                  [](EditModel& m, auto&) {
+                     m.delete_entry(4);
                      const std::string title(m.entries()[0].as_object().find("title")->as_string());
                      type(m, 0, title + "x");
                      type(m, 0, title);
                  },
-                 {"add", "drop"}},
+                 {"add", "add", "drop"}},
         KindCase{
             "new", [](EditModel& m, auto&) { m.add_new_entry(document::next_free_song_id(m.entries())); }, {"add"}},
         KindCase{"songs_added_together",
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                      m.undo();
                      m.redo();
                  },
-                 {"add", "add", "undo", "undo", "redo"}},
+                 // Back at the file's document the journal begins again.
+                 {"earlier_undone", "redo", "earlier_undone"}},
         KindCase{"marked_unsaved", [](EditModel& m, auto&) { m.mark_unsaved(); }, {"unsaved"}},
         KindCase{"undo_past_the_last_save",
                  [](EditModel& m, auto& save) {
@@ -154,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                      m.undo();
                      m.undo();
                  },
-                 {"earlier_done", "add", "undo", "undo", "earlier_done", "undo"}},
+                 {"earlier_done", "earlier_undone", "undo", "earlier_done", "undo"}},
         KindCase{"redo_of_steps_undone_before_the_save",
                  [](EditModel& m, auto& save) {
                      m.delete_entry(0);
@@ -328,7 +332,7 @@ TEST_F(JournalTest, TheReplayStopsAtAChangeThatDoesNotFit) {
     }
 }
 
-TEST_F(JournalTest, AJournalAppearsWithTheFirstChangeAndGoesWithASaveALoadOrADiscard) {
+TEST_F(JournalTest, AJournalLastsWhileThereAreUnsavedChanges) {
     ASSERT_FALSE(journal_->flush());
     EXPECT_FALSE(journal_->has_pending());
     EXPECT_EQ(names(), std::vector<std::string>{"music_data.json"});
@@ -340,6 +344,13 @@ TEST_F(JournalTest, AJournalAppearsWithTheFirstChangeAndGoesWithASaveALoadOrADis
     EXPECT_FALSE(journal_->has_pending());
     const fs::path path = *journal_->path();
     EXPECT_EQ(path.parent_path(), folder_);
+    EXPECT_TRUE(fs::exists(path));
+
+    // Undone back to the file's document: nothing is unsaved.
+    model_.undo();
+    EXPECT_FALSE(fs::exists(path));
+    model_.redo();
+    ASSERT_FALSE(journal_->flush());
     EXPECT_TRUE(fs::exists(path));
 
     save();

@@ -1,11 +1,12 @@
 // An editor killed while it journals its changes (SIGKILL, at random moments, some right
-// after a flush): the journal it leaves replays every change it flushed, and what it
-// replays is the document as it was after that many changes.
+// after a flush): the journal it leaves replays every change it flushed, onto the
+// document as it was when the journal began.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -28,13 +29,17 @@ void kill_and_wait(pid_t child) {
     waitpid(child, &status, 0);
 }
 
-// The document, its marks and whether it is modified after each change.
+// The document after a change: its entries, marks and whether it is modified, and how many
+// changes its journal holds (it begins again when the document is back at the file's).
 struct Snapshot {
     std::vector<json::Value> entries;
     std::set<document::SongId> marks;
     bool modified;
+    std::size_t journaled;
 };
 
+// How many changes past the last flush reported the kill may come: a few edits'.
+constexpr std::size_t KILL_LATE = 100;
 class KilledJournalTest : public JournalTest {
 protected:
     // Edits with `seed` and flushes after each edit, telling `report` how many changes
@@ -58,9 +63,11 @@ protected:
     std::vector<Snapshot> snapshots(unsigned seed, std::size_t count) {
         EditModel model;
         load(model);
-        std::vector<Snapshot> taken = {{model.entries(), model.marks(), model.is_modified()}};
+        std::vector<Snapshot> taken = {{model.entries(), model.marks(), model.is_modified(), 0}};
         model.listen([&](const ModelEvent& event) {
-            if (is_change(event.kind)) taken.push_back({model.entries(), model.marks(), model.is_modified()});
+            if (!is_change(event.kind)) return;
+            const std::size_t journaled = model.is_modified() ? taken.back().journaled + 1 : 0;
+            taken.push_back({model.entries(), model.marks(), model.is_modified(), journaled});
         });
         RandomEdits edits(seed);
         while (taken.size() <= count) edits.step(model, [] {});
@@ -92,18 +99,23 @@ TEST_F(KilledJournalTest, EveryFlushedChangeIsReplayed) {
         kill_and_wait(child);
         close(channel[0]);
 
-        const std::optional<editing::FoundJournal> found = find();
-        ASSERT_TRUE(found);
+        // The file and what its journal replays onto it (no journal: the document was back
+        // at the file's) is the document as it was at the last flush reported, or later.
         EditModel fresh;
         load(fresh);
-        const editing::ReplayResult result = editing::replay_journal(*found, fresh);
-        EXPECT_EQ(result.replayed, result.total);
-        EXPECT_GE(result.replayed, flushed);
-        const Snapshot expected = snapshots(seed, result.replayed)[result.replayed];
-        EXPECT_TRUE(same_entries(fresh.entries(), expected.entries));
-        EXPECT_EQ(fresh.marks(), expected.marks);
-        EXPECT_EQ(fresh.is_modified(), expected.modified);
-        editing::remove_journal(*found);
+        std::size_t replayed = 0;
+        if (const std::optional<editing::FoundJournal> found = find()) {
+            const editing::ReplayResult result = editing::replay_journal(*found, fresh);
+            EXPECT_EQ(result.replayed, result.total);
+            replayed = result.replayed;
+            editing::remove_journal(*found);
+        }
+        const std::vector<Snapshot> expected = snapshots(seed, flushed + KILL_LATE);
+        const auto same = [&](const Snapshot& snapshot) {
+            return snapshot.journaled == replayed && snapshot.modified == fresh.is_modified() &&
+                   snapshot.marks == fresh.marks() && same_entries(snapshot.entries, fresh.entries());
+        };
+        EXPECT_TRUE(std::any_of(expected.begin() + static_cast<std::ptrdiff_t>(flushed), expected.end(), same));
     }
 }
 
