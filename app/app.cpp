@@ -18,7 +18,10 @@ constexpr int REDO_ITEM = 1;
 
 App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs, DropSupport drop_support)
     : own_dialogs_(answering_dialogs ? nullptr : std::make_unique<tk::TkDialogs>(tk_)),
-      dialogs_(answering_dialogs ? *answering_dialogs : *own_dialogs_),
+      dialogs_(answering_dialogs ? *answering_dialogs : *own_dialogs_,
+               [this] {
+                   if (recovery_) recovery_->flush();
+               }),
       drops_(tk_, drop_support),
       session_(model_),
       commands_(tk_) {
@@ -30,6 +33,7 @@ App::App(const std::filesystem::path& base_dir, tk::Dialogs* answering_dialogs, 
     tk_.call({"wm", "protocol", ".", "WM_DELETE_WINDOW", Commands::entry_point("exit")});
 
     build_layout();
+    recovery_ = std::make_unique<Recovery>(tk_, model_, dialogs_, *status_, base_dir);
     define_commands();
     build_menu();
     wire_parts();
@@ -89,6 +93,13 @@ void App::wire_parts() {
         if (event.kind == editing::ModelEvent::Kind::saved && review_->is_open()) review_->open(files_->json_path());
     });
     files_->on_review([this] { review_->open(files_->json_path()); });
+    files_->on_loaded([this](const std::filesystem::path& path, const std::optional<document::FileFingerprint>& read) {
+        recovery_->loaded(path, read);
+    });
+    files_->on_saved([this](const std::filesystem::path& path, const std::optional<document::FileFingerprint>& written) {
+        recovery_->saved(path, written);
+    });
+    files_->on_exit([this] { recovery_->discard(); });
     review_->set_save_command(Commands::entry_point("save"));
     problems_->on_go_to([this](std::size_t entry, const std::string& key) { go_to_problem(entry, key); });
     files_->on_path_changed([this] { update_history_views(); });
@@ -108,6 +119,10 @@ void App::wire_parts() {
 void App::finish_window() {
     attach_tooltips();
     charts_->enable_hint_label(hint_label_);
+}
+
+void App::after_startup_load() {
+    if (!files_->json_path()) recovery_->started_without_file();
 }
 
 // ---- commands that span the parts ----

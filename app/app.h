@@ -15,6 +15,7 @@
 #include "app/list_pane.h"
 #include "app/log_button.h"
 #include "app/problems_window.h"
+#include "app/recovery.h"
 #include "app/review_window.h"
 #include "app/startup.h"
 #include "app/status_line.h"
@@ -60,6 +61,9 @@ private:
     void report_drop_support();
     // The start-up completion's part of the window: tooltips, the hint label's drop.
     void finish_window();
+    // The start-up completion loaded the remembered file, or none: a document without a
+    // file may have left a journal.
+    void after_startup_load();
     void attach_tooltips();
 
     // ---- commands ----
@@ -84,7 +88,8 @@ private:
 
     tk::Interp tk_;
     std::unique_ptr<tk::Dialogs> own_dialogs_;
-    tk::Dialogs& dialogs_;
+    // The window's dialogs, each question preceded by writing out the recovery journal.
+    FlushingDialogs dialogs_;
     tk::FileDrops drops_;
     editing::EditModel model_;
     editing::FormSession session_;
@@ -98,6 +103,7 @@ private:
     std::unique_ptr<Startup> startup_;
     std::unique_ptr<ProblemsWindow> problems_;
     std::unique_ptr<ReviewWindow> review_;
+    std::unique_ptr<Recovery> recovery_;
     std::vector<std::unique_ptr<TooltipHelper>> tooltips_;
 
     // Widgets the main window places itself.

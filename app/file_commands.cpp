@@ -86,6 +86,7 @@ void FileCommands::load_json(const std::filesystem::path& path, std::optional<do
     model_.load(std::move(data_ver), std::move(entries));
     if (path_changed_) path_changed_();
     status_.show("読み込み完了" + (load_note_ ? load_note_() : std::string()));
+    if (loaded_) loaded_(path, fingerprint_);
 }
 
 bool FileCommands::cmd_save() {
@@ -135,6 +136,7 @@ bool FileCommands::cmd_save() {
                 fingerprint_ = result.fingerprint;
                 model_.mark_saved();
                 session_.saved();
+                if (saved_) saved_(*json_path_, fingerprint_);
                 support::log("[INFO] saved: " + platform::display_path(*json_path_));
             }
             status_.show(document::save_status_text(result, *json_path_));

@@ -23,6 +23,12 @@ public:
     void on_path_changed(std::function<void()> listener) { path_changed_ = std::move(listener); }
     // Runs before the window goes (after the question about unsaved changes).
     void on_exit(std::function<void()> listener) { exit_ = std::move(listener); }
+    // Hear of a document loaded from its file, and of one saved to it, with the file's
+    // fingerprint as read or written.
+    using FileListener =
+        std::function<void(const std::filesystem::path&, const std::optional<document::FileFingerprint>&)>;
+    void on_loaded(FileListener listener) { loaded_ = std::move(listener); }
+    void on_saved(FileListener listener) { saved_ = std::move(listener); }
     // Opens the review of what Save would change ("変更を確認" in a question).
     void on_review(std::function<void()> review) { review_ = std::move(review); }
     // What the status line adds to "読み込み完了" about a document just loaded.
@@ -67,4 +73,6 @@ private:
     std::function<void()> exit_;
     std::function<std::string()> load_note_;
     std::function<void()> review_;
+    FileListener loaded_;
+    FileListener saved_;
 };

@@ -87,7 +87,8 @@ void App::build_main_area() {
                              },
                              [this](const std::filesystem::path& path, const std::exception& error) {
                                  return files_->offer_backup_of(path, error);
-                             }});
+                             },
+                             [this] { after_startup_load(); }});
     build_button_bar(form);
 
     hint_label_ = form + ".dnd_hint";

@@ -60,5 +60,6 @@ void Startup::complete() {
             if (read) loader_.load(*last, std::move(*read));
         }
     }
+    if (loader_.done) loader_.done();
     support::log("[INFO] App started");
 }

@@ -14,10 +14,11 @@ class Startup {
 public:
     // How the completion loads the remembered file: `load` takes a document read whole,
     // `offer_backup` hears of one that failed to load (and says whether a backup went in
-    // its place).
+    // its place), and `done` runs after the remembered file was loaded or not.
     struct Loader {
         std::function<void(const std::filesystem::path&, document::ReadDocument)> load;
         std::function<bool(const std::filesystem::path&, const std::exception&)> offer_backup;
+        std::function<void()> done;
     };
     Startup(tk::Interp& tk, Loader loader) : tk_(tk), loader_(std::move(loader)) {}
 
