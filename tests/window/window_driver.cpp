@@ -123,10 +123,19 @@ void WindowDriver::type_into(const std::string& widget, std::string_view text) {
 
 void WindowDriver::type(std::string_view key, std::string_view text) { type_into(view_.field_widget(key), text); }
 
-void WindowDriver::clear(const std::string& widget) {
+void WindowDriver::select_all(const std::string& widget) {
     focus(widget);
     tk().call({"event", "generate", widget, "<<SelectAll>>"});
+}
+
+void WindowDriver::clear(const std::string& widget) {
+    select_all(widget);
     press("Delete");
+}
+
+void WindowDriver::leave_field() {
+    press("Tab");
+    update();
 }
 
 void WindowDriver::replace(std::string_view key, std::string_view text) {

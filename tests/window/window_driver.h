@@ -63,10 +63,12 @@ public:
     // Selects the whole text of the form field of `key` and types `text` over it; an
     // empty `text` deletes it.
     void replace(std::string_view key, std::string_view text);
+    // Selects the whole text of `widget`, a text field, as its select-all key does.
+    void select_all(const std::string& widget);
     // Selects the whole text of `widget` and deletes it.
     void clear(const std::string& widget);
-    // Moves the focus on, out of the field that has it (Tab).
-    void leave_field() { press("Tab"); }
+    // Moves the focus on, out of the field that has it (Tab), and lets the field hear of it.
+    void leave_field();
 
     // ---- the window ----
     // The window manager's close button: runs the window's WM_DELETE_WINDOW handler.
