@@ -29,11 +29,11 @@ class StoredValueTest : public AppTest {
 protected:
     // Song 2 "B" first in the file, then song 1 "A" holding the stored value, so that the
     // song_id order (the rows) differs from the file order: row 0 shows the stored value.
-    void open_with(const StoredValue& stored) {
+    void open_with(const StoredValue& odd) {
         destroy();
         dialogs = FakeDialogs();
         start();
-        odd_song = full_song(1, "A", {{stored.key, stored.value}});
+        odd_song = full_song(1, "A", {{odd.key, odd.value}});
         data = write_file("music_data.json", data_file_text({full_song(2, "B"), odd_song}));
         open_data_file(data);
         ASSERT_EQ(view().current_entry(), 1u);
@@ -50,32 +50,32 @@ protected:
 };
 
 TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
-    for (const StoredValue& stored : STORED_VALUES) {
-        SCOPED_TRACE(stored.name);
-        open_with(stored);
-        const bool fails = !stored.failure.empty();
-        EXPECT_EQ(view().field_mark(stored.key), fails ? FieldMark::file_value : FieldMark::none);
+    for (const StoredValue& odd : STORED_VALUES) {
+        SCOPED_TRACE(odd.name);
+        open_with(odd);
+        const bool fails = !odd.failure.empty();
+        EXPECT_EQ(view().field_mark(odd.key), fails ? FieldMark::file_value : FieldMark::none);
         if (fails) {
-            EXPECT_TRUE(contains(view().status(), "ファイルの値に注意：" + stored.failure));
+            EXPECT_TRUE(contains(view().status(), "ファイルの値に注意：" + odd.failure));
         }
 
         // Save writes the song as it was read, when the form cannot commit it.
-        const std::size_t warnings_before = count_messages("[WARN] 自動一時保存失敗: " + stored.failure);
+        const std::size_t warnings_before = count_messages("[WARN] 自動一時保存失敗: " + odd.failure);
         driver->save();
         EXPECT_TRUE(dialogs.of_kind("error").empty());
         EXPECT_EQ(view().status(), "保存しました");
         if (fails) {
             EXPECT_EQ(song_in_file(1), odd_song_as_read());
-            EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: " + stored.failure) - warnings_before, 1u);
+            EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: " + odd.failure) - warnings_before, 1u);
         } else {
-            EXPECT_EQ(song_in_file(1).as_object().find(stored.key)->as_int64(), 12);
+            EXPECT_EQ(song_in_file(1).as_object().find(odd.key)->as_int64(), 12);
         }
         settle();
 
         driver->click_row(1);  // another song
         EXPECT_EQ(view().current_entry(), 0u);
         EXPECT_EQ(view().field("title"), "B");
-        EXPECT_EQ(view().field_mark(stored.key), FieldMark::none);
+        EXPECT_EQ(view().field_mark(odd.key), FieldMark::none);
         if (fails) {
             EXPECT_EQ(view().document().entries()[1], odd_song_as_read());
         }
@@ -90,7 +90,7 @@ TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
         EXPECT_EQ(view().current_entry(), 2u);
 
         // Closing asks nothing: nothing typed is lost (New asks, so a fresh window).
-        open_with(stored);
+        open_with(odd);
         driver->choose_menu("ファイル", "終了");
         EXPECT_TRUE(dialogs.of_kind("yesnocancel").empty());
         EXPECT_FALSE(view().is_open());
@@ -98,18 +98,18 @@ TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
 }
 
 TEST_F(StoredValueTest, TypingIntoAnotherFieldBlocksAndNamesTheFieldInTheWay) {
-    for (const StoredValue& stored : STORED_VALUES) {
-        SCOPED_TRACE(stored.name);
-        open_with(stored);
+    for (const StoredValue& odd : STORED_VALUES) {
+        SCOPED_TRACE(odd.name);
+        open_with(odd);
         driver->type("title", "x");
-        if (stored.failure.empty()) {  // commits: nothing stands in the way
+        if (odd.failure.empty()) {  // commits: nothing stands in the way
             EXPECT_EQ(stored(1, "title"), "Ax");
             driver->click_row(1);
             EXPECT_EQ(view().current_entry(), 0u);
             continue;
         }
-        const std::string in_the_way = stored.failure + "（" + stored.key + " はファイルにあった値です";
-        EXPECT_EQ(view().field_mark(stored.key), FieldMark::invalid);
+        const std::string in_the_way = odd.failure + "（" + odd.key + " はファイルにあった値です";
+        EXPECT_EQ(view().field_mark(odd.key), FieldMark::invalid);
         EXPECT_TRUE(contains(view().status(), "入力エラー：" + in_the_way)) << view().status();
 
         driver->click_row(1);
@@ -122,7 +122,7 @@ TEST_F(StoredValueTest, TypingIntoAnotherFieldBlocksAndNamesTheFieldInTheWay) {
         const std::string before = read_file(data);
         driver->save();
         ASSERT_EQ(dialogs.of_kind("error").size(), 1u);
-        EXPECT_EQ(dialogs.of_kind("error")[0].text, "保存に失敗しました。\n" + stored.failure + "（" + stored.key +
+        EXPECT_EQ(dialogs.of_kind("error")[0].text, "保存に失敗しました。\n" + odd.failure + "（" + odd.key +
                                                          " はファイルにあった値です）");
         EXPECT_EQ(read_file(data), before);
         EXPECT_EQ(view().field("title"), "Ax");
