@@ -136,6 +136,35 @@ std::vector<std::string> WindowView::other_windows() const {
     return found;
 }
 
+std::vector<std::string> WindowView::widgets() const {
+    tk::Interp& tk = toolkit();
+    // The children of `widget` that lie inside the main window: a menu and another window
+    // are toplevels of their own.
+    const auto inner_children = [&](const std::string& widget) {
+        std::vector<std::string> children;
+        for (const std::string& child : tk.call_list({"winfo", "children", widget})) {
+            if (tk.call({"winfo", "toplevel", child}) != child) children.push_back(child);
+        }
+        return children;
+    };
+    std::vector<std::string> found;
+    std::vector<std::string> pending = inner_children(".");
+    while (!pending.empty()) {
+        found.push_back(pending.front());
+        pending.erase(pending.begin());
+        const std::vector<std::string> children = inner_children(found.back());
+        pending.insert(pending.begin(), children.begin(), children.end());
+    }
+    return found;
+}
+
+std::pair<int, int> WindowView::pointer_position() const {
+    const std::vector<std::string> xy = toolkit().call_list({"winfo", "pointerxy", "."});
+    return {tk::int_of(xy.at(0)), tk::int_of(xy.at(1))};
+}
+
+std::string WindowView::widget_at(int x, int y) const { return toolkit().call({"winfo", "containing", x, y}); }
+
 ScreenRect WindowView::place_of(std::string_view widget) const {
     tk::Interp& tk = toolkit();
     const auto number = [&](const char* info) { return tk::int_of(tk.call({"winfo", info, widget})); };

@@ -93,7 +93,13 @@ public:
     // Every window of the program shown besides the main window (tooltips, the toolkit's
     // dialogs), in the order of the widget tree.
     std::vector<std::string> other_windows() const;
+    // Every widget of the main window, in the order of the widget tree; the menus and the
+    // other windows are left out.
+    std::vector<std::string> widgets() const;
     ScreenRect place_of(std::string_view widget) const;
+    // Where the display's pointer is, and the program's widget there (empty when none).
+    std::pair<int, int> pointer_position() const;
+    std::string widget_at(int x, int y) const;
 
     // The document as the window holds it, and the file it belongs to.
     const editing::EditModel& document() const;

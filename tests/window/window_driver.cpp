@@ -69,6 +69,8 @@ void WindowDriver::wait_for_timers(int ms) {
 
 void WindowDriver::update() { tk().call({"update"}); }
 
+void WindowDriver::lay_out() { tk().call({"update", "idletasks"}); }
+
 void WindowDriver::later(int ms, std::function<void()> action) { tk().after(ms, std::move(action)); }
 
 void WindowDriver::close_window() {

@@ -38,8 +38,10 @@ public:
     void wait_for_startup() { wait_for_timers(STARTUP_WAIT_MS); }
     // Lets the list's deferred first-row selection (100 ms) fire.
     void settle() { wait_for_timers(SETTLE_WAIT_MS); }
-    // Lets Tk draw what is pending.
+    // Lets Tk handle every pending event and draw what is pending.
     void update();
+    // Lets Tk lay the window out, handling no event and no timer.
+    void lay_out();
     // Runs `action` from the event loop `ms` milliseconds from now: how a test acts while
     // a modal dialog waits for its answer.
     void later(int ms, std::function<void()> action);
