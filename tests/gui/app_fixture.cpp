@@ -1,3 +1,4 @@
+// The GUI tests' data files and what they read of the document.
 #include "app_fixture.h"
 
 #include "document/song_entry.h"

@@ -162,28 +162,9 @@ protected:
         dialogs.open_answers.push_back(platform::utf8_from_path(path));
         driver->choose_menu("ファイル", "開く...");
     }
-    // The stored value of `key` in entry `index` of the document, as the form shows it.
+    // The value of `key` in entry `index` of the document in its text form, "<missing>"
+    // when the entry has no such key.
     std::string stored(std::size_t index, std::string_view key);
-
-    // ---- helpers of the tests not yet moved onto the view and the driver ----
-    std::string widget_text(const std::string& widget) { return app->toolkit().call({widget, "cget", "-text"}); }
-    void select_row(int row) { app->_select_row(static_cast<std::size_t>(row)); }
-    void type_into(const std::string& widget, const std::string& text) {
-        for (std::size_t i = 0; i < text.size();) {
-            std::size_t len = 1;
-            const unsigned char lead = static_cast<unsigned char>(text[i]);
-            if (lead >= 0xF0) {
-                len = 4;
-            } else if (lead >= 0xE0) {
-                len = 3;
-            } else if (lead >= 0xC0) {
-                len = 2;
-            }
-            app->toolkit().call({widget, "insert", "end", text.substr(i, len)});
-            i += len;
-        }
-    }
-    void press_close_button() { driver->close_window(); }
 
     std::filesystem::path dir;
     FakeDialogs dialogs;

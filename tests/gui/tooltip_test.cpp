@@ -14,7 +14,7 @@ TEST_F(TooltipTest, TooltipsAppearOnlyAfterTheStartUpCompletion) {
     create();
     // Lays the window out without running timers: a window that takes long to appear
     // (under wine) must not let the start-up completion run before the check.
-    driver->lay_out();
+    driver->draw_pending();
     const std::string new_button = button("新規楽曲追加");
     driver->pointer_enters(new_button);
     EXPECT_FALSE(tip_shown(new_button));

@@ -69,7 +69,10 @@ void WindowDriver::wait_for_timers(int ms) {
 
 void WindowDriver::update() { tk().call({"update"}); }
 
-void WindowDriver::lay_out() { tk().call({"update", "idletasks"}); }
+void WindowDriver::draw_pending() {
+    tk().call({"update", "idletasks"});
+    tk().await_window_system();
+}
 
 void WindowDriver::later(int ms, std::function<void()> action) { tk().after(ms, std::move(action)); }
 
@@ -92,13 +95,24 @@ void WindowDriver::focus(const std::string& widget) {
     update();
 }
 
+std::string WindowDriver::focused_or_main_window() const {
+    const std::string widget = tk().call({"focus"});
+    return widget.empty() ? "." : widget;
+}
+
+// The state comes first: the keysym adds Shift to it where the key needs Shift, as "!" does.
 void WindowDriver::press(std::string_view keysym, int state) {
-    std::string widget = tk().call({"focus"});
-    if (widget.empty()) widget = ".";
-    // The state comes first: the keysym adds Shift to it where the key needs Shift, as
-    // "!" does.
+    const std::string widget = focused_or_main_window();
     tk().call({"event", "generate", widget, "<KeyPress>", "-state", state, "-keysym", keysym});
     tk().call({"event", "generate", widget, "<KeyRelease>", "-state", state, "-keysym", keysym});
+}
+
+void WindowDriver::press_and_draw(std::string_view keysym, int state) {
+    const std::string widget = focused_or_main_window();
+    tk().call({"event", "generate", widget, "<KeyPress>", "-state", state, "-keysym", keysym, "-when", "tail"});
+    tk().call({"event", "generate", widget, "<KeyRelease>", "-state", state, "-keysym", keysym, "-when", "tail"});
+    tk().run_pending_events();
+    tk().await_window_system();
 }
 
 void WindowDriver::press_in(const std::string& widget, std::string_view keysym, int state) {

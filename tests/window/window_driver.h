@@ -40,8 +40,9 @@ public:
     void settle() { wait_for_timers(SETTLE_WAIT_MS); }
     // Lets Tk handle every pending event and draw what is pending.
     void update();
-    // Lets Tk lay the window out, handling no event and no timer.
-    void lay_out();
+    // Lets Tk lay out and draw what is pending (its idle work), handling no event and no
+    // timer, and waits until the display has taken the drawing.
+    void draw_pending();
     // Runs `action` from the event loop `ms` milliseconds from now: how a test acts while
     // a modal dialog waits for its answer.
     void later(int ms, std::function<void()> action);
@@ -53,6 +54,10 @@ public:
     void press(std::string_view keysym, int state = NO_MODIFIER);
     // The same, after giving `widget` the focus.
     void press_in(const std::string& widget, std::string_view keysym, int state = NO_MODIFIER);
+    // A key press and release queued for the widget with the focus, behind what is
+    // pending, as the window system delivers them; then every event handled and the
+    // display's drawing awaited: the whole of what a keystroke costs its user.
+    void press_and_draw(std::string_view keysym, int state = NO_MODIFIER);
     void undo() { press("z", CONTROL); }
     void redo() { press("y", CONTROL); }
     void save() { press("s", CONTROL); }
@@ -138,6 +143,8 @@ public:
 
 private:
     tk::Interp& tk() const { return view_.toolkit(); }
+    // Where a key goes: the widget with the focus, else the main window.
+    std::string focused_or_main_window() const;
     // Runs the list's scroll bar's command with `arguments`, as the scroll bar does.
     void run_scroll_bar_command(const std::vector<tk::Obj>& arguments);
 
