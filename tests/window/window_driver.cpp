@@ -3,7 +3,6 @@
 
 #include <stdexcept>
 
-#include "app/app.h"
 #include "toolkit/interp.h"
 
 namespace {
@@ -58,7 +57,7 @@ std::size_t character_length(unsigned char lead) {
 }
 }  // namespace
 
-WindowDriver::WindowDriver(App& app) : app_(app), view_(app) {}
+WindowDriver::WindowDriver(App& app) : view_(app) {}
 
 void WindowDriver::wait(int ms) { tk().run_events_for(ms); }
 

@@ -148,6 +148,5 @@ private:
     // Runs the list's scroll bar's command with `arguments`, as the scroll bar does.
     void run_scroll_bar_command(const std::vector<tk::Obj>& arguments);
 
-    App& app_;
     WindowView view_;
 };
