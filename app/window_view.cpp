@@ -12,12 +12,21 @@ constexpr const char* FILE_VALUE_FIELD_STYLE = "FileValue.TEntry";
 
 tk::Interp& WindowView::toolkit() const { return app_.tk_; }
 
+bool WindowView::is_open() const { return app_.tk_.main_window_exists(); }
+
 std::string WindowView::title() const { return toolkit().call({"wm", "title", "."}); }
 
 std::string WindowView::status() const {
     // The label shows its text variable's value.
     return toolkit().call({"set", toolkit().call({status_label(), "cget", "-textvariable"})});
 }
+
+std::optional<std::string> WindowView::busy_cursor() const {
+    if (toolkit().call({"tk", "busy", "status", "."}) != "1") return std::nullopt;
+    return toolkit().call({"tk", "busy", "cget", ".", "-cursor"});
+}
+
+std::string WindowView::focus() const { return toolkit().call({"focus"}); }
 
 std::vector<std::string> WindowView::rows() const { return app_.list_->row_texts(); }
 
@@ -29,9 +38,22 @@ std::size_t WindowView::visible_rows() const { return app_.list_->visible_rows()
 
 std::optional<std::size_t> WindowView::selected_row() const { return app_.list_->selected_row(); }
 
+std::optional<std::size_t> WindowView::selected_row_in_view() const {
+    const std::vector<std::string> selected = toolkit().call_list({list_box(), "curselection"});
+    if (selected.empty()) return std::nullopt;
+    return static_cast<std::size_t>(tk::int_of(selected.front()));
+}
+
+std::pair<double, double> WindowView::scroll_bar_slider() const {
+    const std::vector<std::string> fractions = toolkit().call_list({scroll_bar(), "get"});
+    return {std::stod(fractions.at(0)), std::stod(fractions.at(1))};
+}
+
 std::string WindowView::search_text() const { return toolkit().call({search_box(), "get"}); }
 
 std::string WindowView::sort_mode() const { return toolkit().call({sort_box(), "get"}); }
+
+std::vector<std::string> WindowView::sort_modes() const { return toolkit().call_list({sort_box(), "cget", "-values"}); }
 
 std::string WindowView::next_id_text() const { return toolkit().call({next_id_label(), "cget", "-text"}); }
 
@@ -83,6 +105,70 @@ MenuEntry WindowView::menu_entry(std::string_view menu_label, std::string_view l
         if (entry.label == label || entry.label.starts_with(std::string(label) + ": ")) return entry;
     }
     throw std::out_of_range("no entry " + std::string(label) + " in menu " + std::string(menu_label));
+}
+
+std::optional<std::string> WindowView::tooltip_window(std::string_view widget) const {
+    const std::string window = std::string(widget) + ".tooltip";
+    if (toolkit().call({"winfo", "exists", window}) != "1") return std::nullopt;
+    return window;
+}
+
+std::optional<std::string> WindowView::tooltip_text(std::string_view widget) const {
+    const std::optional<std::string> window = tooltip_window(widget);
+    if (!window) return std::nullopt;
+    return toolkit().call({*window + ".text", "cget", "-text"});
+}
+
+std::vector<std::string> WindowView::other_windows() const {
+    tk::Interp& tk = toolkit();
+    std::vector<std::string> found;
+    std::vector<std::string> pending = {"."};
+    while (!pending.empty()) {
+        const std::string widget = pending.front();
+        pending.erase(pending.begin());
+        if (widget != "." && tk.call({"winfo", "toplevel", widget}) == widget &&
+            tk.call({"winfo", "class", widget}) != "Menu" && tk.call({"winfo", "viewable", widget}) == "1") {
+            found.push_back(widget);
+        }
+        const std::vector<std::string> children = tk.call_list({"winfo", "children", widget});
+        pending.insert(pending.begin(), children.begin(), children.end());
+    }
+    return found;
+}
+
+std::vector<std::string> WindowView::widgets() const {
+    tk::Interp& tk = toolkit();
+    // The children of `widget` that lie inside the main window: a menu and another window
+    // are toplevels of their own.
+    const auto inner_children = [&](const std::string& widget) {
+        std::vector<std::string> children;
+        for (const std::string& child : tk.call_list({"winfo", "children", widget})) {
+            if (tk.call({"winfo", "toplevel", child}) != child) children.push_back(child);
+        }
+        return children;
+    };
+    std::vector<std::string> found;
+    std::vector<std::string> pending = inner_children(".");
+    while (!pending.empty()) {
+        found.push_back(pending.front());
+        pending.erase(pending.begin());
+        const std::vector<std::string> children = inner_children(found.back());
+        pending.insert(pending.begin(), children.begin(), children.end());
+    }
+    return found;
+}
+
+std::pair<int, int> WindowView::pointer_position() const {
+    const std::vector<std::string> xy = toolkit().call_list({"winfo", "pointerxy", "."});
+    return {tk::int_of(xy.at(0)), tk::int_of(xy.at(1))};
+}
+
+std::string WindowView::widget_at(int x, int y) const { return toolkit().call({"winfo", "containing", x, y}); }
+
+ScreenRect WindowView::place_of(std::string_view widget) const {
+    tk::Interp& tk = toolkit();
+    const auto number = [&](const char* info) { return tk::int_of(tk.call({"winfo", info, widget})); };
+    return {number("rootx"), number("rooty"), number("width"), number("height")};
 }
 
 const editing::EditModel& WindowView::document() const { return app_.model_; }

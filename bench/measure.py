@@ -213,7 +213,7 @@ def startup_figures(python_read_seconds):
 
 
 def widget_figures():
-    """The editing benchmarks with the real widgets, called directly in a warm editor."""
+    """The editing benchmarks with the real widgets, through the window's events in a warm editor."""
     out = os.path.join(WORK, "gui.json")
     subprocess.run([os.path.join(BUILD, "gui_bench"), "--benchmark_min_time=0.5",
                     "--benchmark_format=json", f"--benchmark_out={out}", "--benchmark_out_format=json"],
@@ -274,6 +274,6 @@ startup_figures(python_read)
 print()
 typed_keystroke_figures()
 print()
-print("Editing with the real widgets, called directly:")
+print("Editing with the real widgets, through the window's events:")
 widget_figures()
 print(f"load average at the end {os.getloadavg()[0]:.1f}")

@@ -19,6 +19,8 @@
 #include "bench/gui/silent_dialogs.h"
 #include "document/backup.h"
 #include "document/data_file.h"
+#include "platform/utf8_path.h"
+#include "tests/window/window_driver.h"
 
 namespace {
 
@@ -59,24 +61,25 @@ int main(int argc, char** argv) {
     std::vector<double> save, backup, write;
     {
         SilentDialogs dialogs;
+        dialogs.file_to_open = platform::utf8_from_path(fs::absolute(data));
         App app(folder, &dialogs);
-        tk::Interp& tk = app.toolkit();
-        tk.run_events_for(300);  // the start-up completion
-        app.load_json(data);
-        tk.run_events_for(300);
+        WindowDriver driver(app);
+        driver.wait_for_startup();
+        driver.choose_menu("ファイル", "開く...");
+        driver.wait(300);
         for (int round = 0; round < rounds; ++round) {
             save.push_back(seconds_of([&] {
-                app.cmd_save();
-                tk.call({"update", "idletasks"});
-                tk.await_window_system();
+                driver.save();  // Ctrl+S
+                driver.draw_pending();
             }));
             remove_backups(folder);
-            tk.run_events_for(300);
+            driver.wait(300);
         }
+        const editing::EditModel& model = driver.view().document();
         for (int round = 0; round < rounds; ++round) {
             // The backup made whole on its own, then a write that has nothing left to wait for.
             backup.push_back(seconds_of([&] { document::backup_json(data); }));
-            write.push_back(seconds_of([&] { document::write_json(data, app.model().data_ver(), app.model().entries()); }));
+            write.push_back(seconds_of([&] { document::write_json(data, model.data_ver(), model.entries()); }));
             remove_backups(folder);
         }
     }

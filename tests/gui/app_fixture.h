@@ -103,29 +103,27 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
+    // Creates the window, as the program's start does, without letting any event run.
+    void create(DropSupport drop_support = DropSupport::when_available) { create_in(dir, drop_support); }
+    // The same with `program_dir` as the program's folder.
+    void create_in(const std::filesystem::path& program_dir, DropSupport drop_support = DropSupport::when_available) {
+        app = std::make_unique<App>(program_dir, &dialogs, drop_support);
+        driver = std::make_unique<WindowDriver>(*app);
+    }
     // Creates the window and lets the start-up completion (200 ms) run.
     void start() {
-        app = std::make_unique<App>(dir, &dialogs);
-        driver = std::make_unique<WindowDriver>(*app);
+        create();
         wait_for_startup();
     }
-    void wait_for_startup() { wait_for_timers(STARTUP_WAIT_MS); }
-    void wait(int ms) { app->toolkit().run_events_for(ms); }
-    // Lets the deferred first-row selection (100 ms) fire.
-    void settle() { wait_for_timers(SETTLE_WAIT_MS); }
-    // Waits `ms`, then for as long as the program's timers are still pending: a busy
-    // machine (wine on two loaded cores) runs them late.
-    void wait_for_timers(int ms) {
-        wait(ms);
-        for (int waited = 0; app->toolkit().has_pending_timers() && waited < LONGEST_TIMER_WAIT_MS; waited += 20) {
-            wait(20);
-        }
+    // Closes the window at once, asking nothing, and forgets it.
+    void destroy() {
+        driver.reset();
+        app.reset();
     }
-
-    // Generous beside the timers' delays, so that a busy machine does not fail a test.
-    static constexpr int STARTUP_WAIT_MS = 400;
-    static constexpr int SETTLE_WAIT_MS = 250;
-    static constexpr int LONGEST_TIMER_WAIT_MS = 20000;
+    void wait_for_startup() { driver->wait_for_startup(); }
+    void wait(int ms) { driver->wait(ms); }
+    // Lets the deferred first-row selection (100 ms) fire.
+    void settle() { driver->settle(); }
 
     std::filesystem::path write_file(const std::string& name, const std::string& content) {
         const std::filesystem::path path = dir / name;
@@ -163,25 +161,26 @@ protected:
         return n;
     }
     // The rows of the whole list; the list box holds only those in view.
-    std::vector<std::string> rows() { return app->_list_rows(); }
+    std::vector<std::string> rows() { return view().rows(); }
     // The selected row of the whole list in decimal, or the empty text when none is.
     std::string selected_row() {
-        const std::optional<std::size_t> row = app->_selected_row();
+        const std::optional<std::size_t> row = view().selected_row();
         return row ? std::to_string(*row) : std::string();
     }
-    std::string widget_text(const std::string& widget) {
-        return app->toolkit().call({widget, "cget", "-text"});
-    }
-    // Selects a row as a click does: the selection changes and the selection event runs.
-    void select_row(int row) { app->_select_row(static_cast<std::size_t>(row)); }
-    // Opens a data file with the Open command, as a user who picks it in the dialog.
+    // Opens a data file with the Open command, as a user who picks it in the dialog, and
+    // lets the first row be selected.
     void open_data_file(const std::filesystem::path& path) {
-        dialogs.open_answers.push_back(path.string());
-        app->cmd_open();
+        choose_to_open(path);
         settle();
     }
-    // Types text at the end of an entry field, one character at a time, as keystrokes do.
-    void type_into(const std::string& widget, const std::string& text);
+    // Chooses "開く..." with the open dialog answering `path`.
+    void choose_to_open(const std::filesystem::path& path) {
+        dialogs.open_answers.push_back(platform::utf8_from_path(path));
+        driver->choose_menu("ファイル", "開く...");
+    }
+    // The value of `key` in entry `index` of the document in its text form, "<missing>"
+    // when the entry has no such key.
+    std::string stored(std::size_t index, std::string_view key);
 
     std::filesystem::path dir;
     FakeDialogs dialogs;
