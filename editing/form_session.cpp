@@ -216,8 +216,10 @@ bool FormSession::select(std::size_t index) {
 
 bool FormSession::commit_changes() {
     end_run();
-    if (!has_uncommitted_change()) return true;
-    return commit({}) || !(problem_ && problem_->blocks);
+    if (!has_uncommitted_change() || commit({})) return true;
+    if (!problem_ || !problem_->blocks) return true;
+    say(INPUT_ERROR + problem_->explanation(STAYS_ON_THE_SONG), NoticeTopic::input_error);
+    return false;
 }
 
 void FormSession::bind(std::size_t index) {
@@ -320,11 +322,17 @@ HistoryOutcome FormSession::move_history(bool forward) {
     const auto listed = [&](std::size_t index) { return !is_listed_ || is_listed_(index); };
     std::optional<std::size_t> shown = still_current;
     if (changed && (listed(*changed) || !still_current)) shown = changed;
+    // The current song was the one removed: the song that took its place, as after Delete.
+    const std::size_t count = model_.entries().size();
+    if (!shown && was_current && move.change.kind == Kind::entry_removed && count > 0) {
+        const std::size_t in_its_place = std::min(move.change.index, count - 1);
+        if (listed(in_its_place)) shown = in_its_place;
+    }
 
     std::string text = std::string(forward ? "やり直しました: " : "元に戻しました: ") + move.label;
+    if (changed && !listed(*changed))
+        text += "（song_id " + song_id_text(model_.entries()[*changed]) + " の曲は検索で隠れています）";
     if (shown) {
-        if (!listed(*shown))
-            text += "（song_id " + song_id_text(model_.entries()[*shown]) + " の曲は検索で隠れています）";
         bind(*shown);
     } else {
         unbind();

@@ -104,7 +104,8 @@ public:
     // Ctrl+Z and Ctrl+Y: an uncommitted change of the form is taken back first (the field
     // shows the stored value again), and nothing else happens; otherwise the model undoes
     // or redoes a step, and the form shows the song the step changed, or the song that was
-    // current when that one is gone or not listed.
+    // current when that one is gone or not listed, or when the current song itself was
+    // removed, the song that took its place, as after Delete.
     HistoryOutcome undo();
     HistoryOutcome redo();
     // The document as it is has been saved: the form's content is the new starting point.

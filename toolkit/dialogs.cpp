@@ -1,6 +1,7 @@
 #include "toolkit/dialogs.h"
 
 #include "platform/utf8_path.h"
+#include "toolkit/choice_dialog.h"
 #include "toolkit/interp.h"
 #include "toolkit/japanese_dialogs.h"
 
@@ -64,16 +65,9 @@ Answer TkDialogs::ask_yes_no_cancel(const std::string& title, const std::string&
     return Answer::cancel;
 }
 
-// Tk's tk_dialog: a modal question with buttons of the caller's words; it answers -1 when
-// the window is closed.
 std::size_t TkDialogs::ask_choice(const std::string& title, const std::string& message,
                                   const std::vector<std::string>& buttons, std::size_t default_button) {
-    make_room_for_japanese_lines(interp_);
-    std::vector<Obj> words = {"tk_dialog", ".choice", title, message, "questhead", static_cast<std::int64_t>(default_button)};
-    words.insert(words.end(), buttons.begin(), buttons.end());
-    const int answer = int_of(interp_.call(words));
-    if (answer < 0 || static_cast<std::size_t>(answer) >= buttons.size()) return buttons.size() - 1;
-    return static_cast<std::size_t>(answer);
+    return ask_choice_in_dialog(interp_, title, message, buttons, default_button);
 }
 
 }  // namespace tk

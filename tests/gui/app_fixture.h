@@ -3,6 +3,7 @@
 // program directory, with modal dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,20 @@
 #include "temp_folder.h"
 #include "tests/window/window_driver.h"
 #include "toolkit/dialogs.h"
+
+// The answers of the question about unsaved changes, by their place.
+struct UnsavedAnswer {
+    static constexpr std::size_t save = 0;
+    static constexpr std::size_t drop = 1;
+    static constexpr std::size_t review = 2;
+    static constexpr std::size_t cancel = 3;
+};
+// The answers of the question about a file that another program changed.
+struct ChangedFileAnswer {
+    static constexpr std::size_t overwrite = 0;
+    static constexpr std::size_t review = 1;
+    static constexpr std::size_t cancel = 2;
+};
 
 struct FakeDialogs : tk::Dialogs {
     struct Call {
@@ -35,7 +50,9 @@ struct FakeDialogs : tk::Dialogs {
     std::deque<std::string> save_answers;
     std::deque<bool> yes_no_answers;
     std::deque<tk::Answer> yes_no_cancel_answers;  // "no" when none is left
-    std::deque<std::size_t> choice_answers;        // the default button when none is left
+    // When none is left: "保存しない" where it is an answer (the question about unsaved
+    // changes goes on without saving, as a "no"), else the last answer (nothing done).
+    std::deque<std::size_t> choice_answers;
     std::vector<Call> calls;
 
     std::string open_file(const std::string& title, const std::vector<tk::FileType>& types,
@@ -70,9 +87,11 @@ struct FakeDialogs : tk::Dialogs {
         return pop(yes_no_cancel_answers, tk::Answer::no);
     }
     std::size_t ask_choice(const std::string& title, const std::string& message,
-                           const std::vector<std::string>& buttons, std::size_t default_button) override {
+                           const std::vector<std::string>& buttons, std::size_t) override {
         calls.push_back({"choice", title, message, {}, {}, {}, tk::Answer::yes, buttons});
-        return pop(choice_answers, default_button);
+        const auto drop = std::find(buttons.begin(), buttons.end(), "保存しない");
+        return pop(choice_answers, static_cast<std::size_t>(drop != buttons.end() ? drop - buttons.begin()
+                                                                                   : buttons.size() - 1));
     }
     std::vector<Call> of_kind(const std::string& kind) const {
         std::vector<Call> out;

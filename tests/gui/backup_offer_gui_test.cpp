@@ -66,7 +66,7 @@ TEST_F(BackupOfferTest, YesOpensTheBackupAsTheFileNoLeavesEverythingAsBefore) {
                           "バックアップを開きました。保存すると " + platform::display_path(data) + " に書き戻します");
                 EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
                 // Not saved yet: closing asks.
-                dialogs.yes_no_cancel_answers.push_back(tk::Answer::cancel);
+                dialogs.choice_answers.push_back(UnsavedAnswer::cancel);
                 driver->close_window();
                 EXPECT_EQ(questions(), 1u);
             } else if (at_startup) {
@@ -93,13 +93,15 @@ TEST_F(BackupOfferTest, TheSaveAfterwardsBacksUpTheBrokenFileAndAsksOnlyAboutLat
         dialogs = FakeDialogs();
         make_broken_file_with_backups();
         write_file("config.json", last_json_settings(data));
-        dialogs.yes_no_answers = {true, true};  // open the backup; overwrite when asked
+        dialogs.yes_no_answers = {true};                                  // open the backup
+        dialogs.choice_answers = {ChangedFileAnswer::overwrite};  // overwrite when asked
         start();
         settle();
         if (changed_later) write_file("data/music_data.json", UNFINISHED + " ");
         const std::string before = read_file(data);
         driver->save();
-        EXPECT_EQ(dialogs.of_kind("yesno").size(), changed_later ? 2u : 1u);
+        EXPECT_EQ(dialogs.of_kind("yesno").size(), 1u);
+        EXPECT_EQ(dialogs.of_kind("choice").size(), changed_later ? 1u : 0u);
         EXPECT_EQ(view().status(), "保存しました");
         EXPECT_NE(read_file(data).find("\"title\": \"控え一\""), std::string::npos);
         const auto backups = backups_in(data.parent_path());

@@ -44,7 +44,8 @@ TEST_F(BmsImportTest, ClickAsksWithTheChartFiltersAndFillsWhatTheChartHas) {
     EXPECT_EQ(opens[0].types[1].patterns, std::vector<std::string>{"*.*"});
 
     EXPECT_EQ(fields(), (std::vector<std::string>{"あ〜", "あ〜", "old genre", "old artist"}));
-    EXPECT_EQ(view().status(), "BMS情報を読み込みました（Shift_JIS）：any name.txt");
+    EXPECT_EQ(view().status(),
+              "BMS情報を読み込みました（Shift_JIS）。GENRE・ARTIST がないため、ジャンルとアーティストはそのままです：any name.txt");
     EXPECT_EQ(count_messages("[WARN]"), 0u);
 }
 
@@ -66,12 +67,13 @@ TEST_F(BmsImportTest, DropZoneTakesTheFirstChartPathWhateverItsCase) {
     EXPECT_EQ(view().status(), "BMS情報を読み込みました（Shift_JIS）：Song [A].BME");
 }
 
+// A chart that cannot be read fills nothing, and the status line says it was not read.
 TEST_F(BmsImportTest, DropZoneReportsAVanishedFileAndStillSetsTheStatus) {
     start_with_marked_fields();
     drop(view().drop_zone(), {(dir / "gone.bml").string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"old title", "old title_ascii", "old genre", "old artist"}));
     EXPECT_EQ(count_messages("[WARN] BMS parse failed: "), 1u);
-    EXPECT_EQ(view().status(), "BMS情報を読み込みました（Shift_JIS）：gone.bml");
+    EXPECT_EQ(view().status(), "BMSファイルを読めませんでした：gone.bml");
 }
 
 // Both status lines name the encoding the chart was read in.
@@ -83,7 +85,8 @@ TEST_F(BmsImportTest, Utf8ChartsFillTheFormAndBothStatusLinesSaySo) {
 
     drop(view().hint_label(), {write_file("marked.bms", "\xEF\xBB\xBF#TITLE 菫色\r\n").string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"菫色", "菫色", "ポップ", "歌い手"}));
-    EXPECT_EQ(view().status(), "BMSからタイトル/ジャンル/アーティストを取り込みました（UTF-8）");
+    EXPECT_EQ(view().status(),
+              "BMSからタイトルを取り込みました（UTF-8）。GENRE・ARTIST がないため、ジャンルとアーティストはそのままです");
 }
 
 TEST_F(BmsImportTest, DropZoneIgnoresADropWithoutChartPaths) {
@@ -105,7 +108,8 @@ TEST_F(BmsImportTest, HintLabelTakesTheFirstExistingBmsAndWarnsOfMissingValues) 
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
               (std::vector<std::string>{"[WARN] BMS GENRE not found: " + platform::display_path(chart),
                                         "[WARN] BMS ARTIST not found: " + platform::display_path(chart),
-                                        "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました（Shift_JIS）"}));
+                                        "[STATUS] BMSからタイトルを取り込みました（Shift_JIS）。GENRE・ARTIST がないため、"
+                                        "ジャンルとアーティストはそのままです"}));
     EXPECT_EQ(count_messages("[WARN] BMS parse failed"), 0u);
 }
 
@@ -128,7 +132,7 @@ TEST_F(BmsImportTest, ImportIntoTheCurrentSongMarksItAndCommitsThroughTheForm) {
     EXPECT_EQ(stored(0, "genre"), "Trance");
     EXPECT_EQ(stored(0, "artist"), "Someone");
     EXPECT_EQ(view().document().marks(), std::set<document::SongId>{1000});
-    // The list was rebuilt once, when the first assignment marked the song, before it
-    // committed the new title.
-    EXPECT_EQ(rows(), std::vector<std::string>{"1000  Old ●"});
+    // The row shows the song as it is now, one step of the history.
+    EXPECT_EQ(rows(), std::vector<std::string>{"1000  Song ●"});
+    EXPECT_EQ(view().menu_entry("編集", "元に戻す").label, "元に戻す: BMSの取り込み");
 }

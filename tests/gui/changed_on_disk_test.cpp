@@ -27,7 +27,7 @@ protected:
         return platform::display_path(data) +
                " は読み込んだ後に別のプログラムで変更されています。上書きしますか？（上書きの前に今のファイルのバックアップを作ります）";
     }
-    std::size_t overwrite_questions() const { return dialogs.of_kind("yesno").size(); }
+    std::size_t overwrite_questions() const { return dialogs.of_kind("choice").size(); }
 };
 
 }  // namespace
@@ -57,13 +57,13 @@ TEST_F(ChangedOnDiskTest, AChangeIsAskedAboutAndNoWritesNothing) {
             c.change();
             const bool existed = std::filesystem::exists(data);
             const std::string before = existed ? read_file(data) : "";
-            dialogs.yes_no_answers.push_back(yes);
+            dialogs.choice_answers.push_back(yes ? ChangedFileAnswer::overwrite : ChangedFileAnswer::cancel);
             driver->save();
 
             ASSERT_EQ(overwrite_questions(), c.asks ? 1u : 0u);
             if (c.asks) {
-                EXPECT_EQ(dialogs.of_kind("yesno")[0].title, "確認");
-                EXPECT_EQ(dialogs.of_kind("yesno")[0].text, question());
+                EXPECT_EQ(dialogs.of_kind("choice")[0].title, "確認");
+                EXPECT_EQ(dialogs.of_kind("choice")[0].text, question());
             }
             if (!c.asks || yes) {
                 EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);

@@ -76,7 +76,7 @@ TEST_F(DocumentTest, InvalidFilesLeaveThePreviousDocumentUntouched) {
         EXPECT_EQ(view().document().marks(), std::set<document::SongId>{1001});
         EXPECT_EQ(view().current_entry(), 1u);
         EXPECT_EQ(view().field("title"), "二曲目!");
-        EXPECT_EQ(rows(), (std::vector<std::string>{"1000  一曲目", "1001  二曲目 ●", "1002  三曲目"}));
+        EXPECT_EQ(rows(), (std::vector<std::string>{"1000  一曲目", "1001  二曲目! ●", "1002  三曲目"}));
         EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
     }
 }
@@ -86,7 +86,7 @@ TEST_F(DocumentTest, OpenReplacesTheDocumentWithoutCarryingEditsOver) {
     driver->type("title", "X");
     ASSERT_EQ(view().document().marks(), std::set<document::SongId>{1000});
     const auto other = write_file("other.json", data_file_text({R"({"song_id": 7, "title": "別"})"}));
-    dialogs.yes_no_cancel_answers.push_back(tk::Answer::no);
+    dialogs.choice_answers.push_back(UnsavedAnswer::drop);
     choose_to_open(other);
     EXPECT_EQ(questions(), 1u);
     EXPECT_TRUE(view().document().marks().empty());
@@ -290,9 +290,8 @@ TEST_F(DocumentTest, CtrlSInANumericFieldSavesItsValue) {
 
 TEST_F(DocumentTest, HostileTitlesSurviveLoadWidgetsAndSaveByteForByte) {
     start();
-    const std::string emoji = "🎵 曲 \\u0000 end";
     data = write_file("music_data.json", data_file_text({full_song(1, "[exec touch pwned] $x {\""),
-                                                        R"({"song_id": 2, "title": ")" + emoji + R"("})"}));
+                                                        full_song(2, std::string("🎵 曲 \0 end", 14))}));
     open_data_file(data);
     EXPECT_EQ(rows()[0], "1  [exec touch pwned] $x {\"");
     EXPECT_EQ(view().field("title"), "[exec touch pwned] $x {\"");
@@ -309,10 +308,10 @@ TEST_F(DocumentTest, HostileTitlesSurviveLoadWidgetsAndSaveByteForByte) {
 
 TEST_F(DocumentTest, ClosingWithUnsavedChangesAsksAndFollowsTheAnswer) {
     const struct {
-        tk::Answer answer;
+        std::size_t answer;
         bool closes;
         bool saves;
-    } cases[] = {{tk::Answer::yes, true, true}, {tk::Answer::no, true, false}, {tk::Answer::cancel, false, false}};
+    } cases[] = {{UnsavedAnswer::save, true, true}, {UnsavedAnswer::drop, true, false}, {UnsavedAnswer::cancel, false, false}};
     for (const bool by_menu : {true, false}) {
         for (const auto& c : cases) {
             SCOPED_TRACE((by_menu ? "menu, answer " : "close button, answer ") + std::to_string(int(c.answer)));
@@ -320,13 +319,13 @@ TEST_F(DocumentTest, ClosingWithUnsavedChangesAsksAndFollowsTheAnswer) {
             open_three_songs();
             dialogs.calls.clear();
             driver->type("title", "!");
-            dialogs.yes_no_cancel_answers.push_back(c.answer);
+            dialogs.choice_answers.push_back(c.answer);
             if (by_menu) {
                 driver->choose_menu("ファイル", "終了");
             } else {
                 driver->close_window();
             }
-            const auto asked = dialogs.of_kind("yesnocancel");
+            const auto asked = dialogs.of_kind("choice");
             ASSERT_EQ(asked.size(), 1u);
             EXPECT_EQ(asked[0].title, "確認");
             EXPECT_EQ(asked[0].text, "保存されていない変更があります。保存しますか？");
@@ -339,7 +338,7 @@ TEST_F(DocumentTest, ClosingWithUnsavedChangesAsksAndFollowsTheAnswer) {
 TEST_F(DocumentTest, ClosingStaysWhenTheSaveOfYesFails) {
     open_three_songs();
     driver->replace("volume", "abc");
-    dialogs.yes_no_cancel_answers.push_back(tk::Answer::yes);
+    dialogs.choice_answers.push_back(UnsavedAnswer::save);
     driver->close_window();
     EXPECT_EQ(questions(), 1u);
     EXPECT_EQ(dialogs.of_kind("error").size(), 1u);
@@ -350,7 +349,7 @@ TEST_F(DocumentTest, ClosingStaysWhenTheSaveOfYesFails) {
     start();
     dialogs.calls.clear();
     driver->click_button("新規楽曲追加");  // an unnamed document: Yes asks for a path, and the path is refused
-    dialogs.yes_no_cancel_answers.push_back(tk::Answer::yes);
+    dialogs.choice_answers.push_back(UnsavedAnswer::save);
     driver->close_window();
     EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
     EXPECT_TRUE(window_open());
@@ -396,7 +395,7 @@ TEST_F(DocumentTest, OnlyChangesNotYetSavedAreAskedAbout) {
         dialogs.calls.clear();
         c.act();
         settle();
-        dialogs.yes_no_cancel_answers.push_back(tk::Answer::cancel);
+        dialogs.choice_answers.push_back(UnsavedAnswer::cancel);
         driver->close_window();
         EXPECT_EQ(questions(), c.asks ? 1u : 0u);
         EXPECT_EQ(window_open(), c.asks);
@@ -405,20 +404,20 @@ TEST_F(DocumentTest, OnlyChangesNotYetSavedAreAskedAbout) {
 
 TEST_F(DocumentTest, OpenAsksAboutUnsavedChangesBeforeItsDialog) {
     const struct {
-        tk::Answer answer;
+        std::size_t answer;
         bool saves;
         bool opens_dialog;
-    } cases[] = {{tk::Answer::yes, true, true}, {tk::Answer::no, false, true}, {tk::Answer::cancel, false, false}};
+    } cases[] = {{UnsavedAnswer::save, true, true}, {UnsavedAnswer::drop, false, true}, {UnsavedAnswer::cancel, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.answer));
         destroy();
         open_three_songs();
         dialogs.calls.clear();
         driver->type("title", "!");
-        dialogs.yes_no_cancel_answers.push_back(c.answer);
+        dialogs.choice_answers.push_back(c.answer);
         driver->choose_menu("ファイル", "開く...");  // the open dialog is cancelled
         ASSERT_EQ(questions(), 1u);
-        EXPECT_EQ(dialogs.calls[0].kind, "yesnocancel");
+        EXPECT_EQ(dialogs.calls[0].kind, "choice");
         EXPECT_EQ(dialogs.of_kind("open").size(), c.opens_dialog ? 1u : 0u);
         EXPECT_EQ(read_file(data).find("一曲目!") != std::string::npos, c.saves);
     }

@@ -35,7 +35,7 @@ protected:
         open_data_file(data);
     }
     bool window_open() { return view().is_open(); }
-    std::size_t questions() { return dialogs.of_kind("yesnocancel").size(); }
+    std::size_t questions() { return dialogs.of_kind("choice").size(); }
     std::filesystem::path data;
 };
 

@@ -17,7 +17,7 @@ protected:
         data = write_file("music_data.json",
                           data_file_text({full_song(1000, "夜明け", {{"texture_title", json::Value(7)}}),
                                           full_song(1001, "桜色", {{"texture_title", json::Value(7)}}),
-                                          R"({"song_id": 1002, "title": 123, "SPN_level": "7"})",
+                                          full_song(1002, "", {{"title", json::Value(123)}, {"SPN_level", json::Value("7")}}),
                                           full_song(1003, "月影ワルツ")}));
         open_data_file(data);
     }

@@ -82,16 +82,18 @@ TEST_F(EntryCommandsTest, DeleteAsksAndRemovesTheSelectedSong) {
     dialogs.yes_no_answers.push_back(true);
     driver->click_button("曲データの削除");
     EXPECT_EQ(view().document().entries().size(), 2u);
-    EXPECT_FALSE(view().current_entry());
     EXPECT_EQ(view().status(), "1曲を削除しました");
     EXPECT_EQ(view().document().marks(), std::set<document::SongId>{-1});
-    settle();
-    EXPECT_EQ(view().current_entry(), 0u);
+    // The row that took the deleted song's place, the last one here, is chosen at once.
+    EXPECT_EQ(view().selected_row(), 1u);
+    EXPECT_EQ(view().current_entry(), 1u);
+    EXPECT_EQ(view().field("title"), "c");
 }
 
 TEST_F(EntryCommandsTest, DeleteWithoutASelectedRowDoesNothing) {
     open({full_song(1, "a")});
-    driver->type("title", "x");  // the preserving rebuild leaves no row selected
+    driver->search("no such song");  // no row, none selected
+    driver->settle();
     driver->click_button("曲データの削除");
     EXPECT_TRUE(dialogs.of_kind("yesno").empty());
     EXPECT_EQ(view().document().entries().size(), 1u);
@@ -118,9 +120,11 @@ TEST_F(EntryCommandsTest, SortByIdIsStableAndKeepsTheMarks) {
     EXPECT_EQ(stored(1, "title"), "first one");
     EXPECT_EQ(stored(2, "title"), "b");
     EXPECT_EQ(stored(3, "title"), "c");
-    EXPECT_FALSE(view().current_entry());
-    // Song 0 (no id) was current first: leaving it set its missing keys.
-    EXPECT_EQ(view().document().marks(), (std::set<document::SongId>{0, 3}));
+    // Song 3 stays current, and in view, at its new place. Song 0 (no id) was current
+    // first, only looked at: it keeps its stored values, and no mark.
+    EXPECT_EQ(view().current_entry(), 3u);
+    EXPECT_EQ(view().field("title"), "c");
+    EXPECT_EQ(view().document().marks(), (std::set<document::SongId>{3}));
     EXPECT_EQ(view().status(), "song_idで並び替えました");
     EXPECT_EQ(log_messages().back(), "[INFO] sort by song_id");
 }

@@ -19,13 +19,14 @@ protected:
     std::filesystem::path data;
 };
 
-TEST_F(ListFormTest, TypingThreeLettersMarksOnceRebuildsOnceAndCommitsEachKeystroke) {
+// Each keystroke commits and shows on the song's row at once; the row stays selected.
+TEST_F(ListFormTest, TypingThreeLettersShowsOnTheRowAndCommitsEachKeystroke) {
     open({R"({"song_id": 1000, "title": "Song", "custom": true})", R"({"song_id": 1001, "title": "Other"})"});
     ASSERT_EQ(selection(), "0");
     const std::size_t auto_before = count_messages("[AUTO]");
     driver->type("title", "abc");
-    EXPECT_EQ(rows(), (std::vector<std::string>{"1000  Song ●", "1001  Other"}));
-    EXPECT_EQ(selection(), "");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1000  Songabc ●", "1001  Other"}));
+    EXPECT_EQ(selection(), "0");
     EXPECT_EQ(stored(0, "title"), "Songabc");
     EXPECT_EQ(count_messages("[AUTO]") - auto_before, 3u);
     EXPECT_EQ(log_messages().back(), "[AUTO] idx=0 song_id=1000 自動一時保存");
@@ -92,7 +93,7 @@ TEST_F(ListFormTest, FormThatCannotCommitKeepsItsSongAndItsText) {
         EXPECT_EQ(view().field("volume"), "abc");
         EXPECT_EQ(view().status(), "入力エラー：volume は整数で入力してください（直すまで他の曲に移れません）");
     }
-    EXPECT_EQ(selection(), "");  // the first keystroke's rebuild left no row selected
+    EXPECT_EQ(selection(), "1");  // the current song's row
     driver->click_row(0);
     EXPECT_EQ(selection(), "1");  // back on the current song's row
     driver->replace("volume", "80");
@@ -152,7 +153,7 @@ TEST_F(ListFormTest, SortBoxAndSearchRebuildTheRows) {
 TEST_F(ListFormTest, SongsSharingAnIdAreMarkedTogether) {
     open({R"({"song_id": 7, "title": "one"})", R"({"song_id": 8, "title": "mid"})", R"({"song_id": "7", "title": "two"})"});
     driver->type("title", "!");
-    EXPECT_EQ(rows(), (std::vector<std::string>{"7  one ●", "7  two ●", "8  mid"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"7  one! ●", "7  two ●", "8  mid"}));
 }
 
 // The click's selection commits the form into the song that was current; the numeric
@@ -163,7 +164,7 @@ TEST_F(ListFormTest, ClickingAnotherRowCommitsAPendingNumericEditIntoThePrevious
     driver->click_row(1);
     EXPECT_EQ(view().current_entry(), 1u);
     EXPECT_EQ(stored(0, "volume"), "55");
-    EXPECT_EQ(stored(1, "volume"), "100");
+    EXPECT_EQ(stored(1, "volume"), "<missing>");  // only looked at
     EXPECT_EQ(view().field("title"), "second");
 }
 
@@ -177,20 +178,22 @@ TEST_F(ListFormTest, HostileAndEmojiTitlesThroughSearchRowsAndForm) {
     EXPECT_EQ(view().field("title"), "🎵 Ünïcode");
     driver->type("title", "🎶");
     EXPECT_EQ(stored(1, "title"), "🎵 Ünïcode🎶");
-    EXPECT_EQ(rows(), std::vector<std::string>{"2  🎵 Ünïcode ●"});
+    EXPECT_EQ(rows(), std::vector<std::string>{"2  🎵 Ünïcode🎶 ●"});
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
-TEST_F(ListFormTest, SelectingAnotherRowRewritesTheFixedKeysOfThePrevious) {
+// Looking at a song is never editing it: the values the form would write otherwise stay
+// as the file holds them, and nothing is committed.
+TEST_F(ListFormTest, SelectingAnotherRowKeepsTheStoredValuesOfThePrevious) {
     open({R"({"song_id": 1, "title": "a", "texture_title": 9, "afp_flag": 3})", R"({"song_id": 2, "title": "b"})"});
     driver->click_row(1);
-    EXPECT_EQ(stored(0, "texture_title"), "0");
-    EXPECT_EQ(stored(0, "afp_flag"), "0");
-    EXPECT_EQ(count_messages("[AUTO] idx=0 song_id=1"), 1u);
+    EXPECT_EQ(stored(0, "texture_title"), "9");
+    EXPECT_EQ(stored(0, "afp_flag"), "3");
     testing::internal::CaptureStdout();
     driver->click_row(1);  // the current row again: fills the form, commits nothing
     EXPECT_TRUE(contains(testing::internal::GetCapturedStdout(), "on_select 呼ばれた"));
-    EXPECT_EQ(count_messages("[AUTO]"), 1u);
+    EXPECT_EQ(count_messages("[AUTO]"), 0u);
+    EXPECT_FALSE(view().document().is_modified());
 }
 
 TEST_F(ListFormTest, EditingTheSongIdCommitsOnFocusOutWithoutRebuilding) {
@@ -198,9 +201,8 @@ TEST_F(ListFormTest, EditingTheSongIdCommitsOnFocusOutWithoutRebuilding) {
     driver->replace("song_id", "５０_０");
     driver->leave_field();
     EXPECT_EQ(stored(0, "song_id"), "500");
-    EXPECT_EQ(rows()[0], "1000  a");
+    EXPECT_EQ(rows()[0], "500  a ●");  // at once, in its place until the next rebuild
     EXPECT_EQ(view().next_id_text(), "次の空き song_id: 1002");
-    // The song's mark shows from the next rebuild on, under its old and its new id.
     EXPECT_EQ(view().document().marks(), (std::set<document::SongId>{500, 1000}));
 }
 

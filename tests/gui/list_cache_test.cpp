@@ -79,9 +79,9 @@ TEST_F(ListCacheTest, ARebuildKeepsTheRowsExactAndTheKeysWhereTheyWere) {
     driver->press_in(list, "Down");
     driver->press_in(list, "Down");
     ASSERT_EQ(selected_row(), "2");
-    driver->type("title", "x");  // marks the third row
-    EXPECT_EQ(rows(), (std::vector<std::string>{"1  a", "2  b", "3  c ●", "4  d"}));
-    EXPECT_EQ(selected_row(), "");
+    driver->type("title", "x");  // marks the third row, which stays selected
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1  a", "2  b", "3  cx ●", "4  d"}));
+    EXPECT_EQ(selected_row(), "2");
     driver->press_in(list, "Down");
     EXPECT_EQ(selected_row(), "3");
     EXPECT_EQ(rows_found_by("c"), std::vector<std::string>{"3  cx ●"});

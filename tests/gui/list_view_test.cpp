@@ -171,8 +171,10 @@ TEST_F(ListViewTest, ASelectedRowScrolledOutOfViewStaysSelected) {
     EXPECT_EQ(view().selected_row_in_view(), std::nullopt);
     EXPECT_EQ(selected_row(), "3");
     expect_view_consistent();
-    driver->type("title", "!");  // the first edit marks the selected row, out of view
-    EXPECT_EQ(rows()[3], "1003  song 3 ●");
+    const std::size_t first_before = view().first_row_in_view();
+    driver->type("title", "!");  // the edit shows on the selected row, out of view
+    EXPECT_EQ(rows()[3], "1003  song 3! ●");
+    EXPECT_EQ(view().first_row_in_view(), first_before);  // typing never moves the list
     driver->click_row(3);
     driver->scroll_to_row(0);
     EXPECT_EQ(view().selected_row_in_view(), 3u);

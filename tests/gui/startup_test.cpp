@@ -31,8 +31,16 @@ TEST_F(AppTest, WindowHasItsSizesMenuAndLabels) {
     driver->update();
     EXPECT_EQ(view().place_of(".").width, 1200);
     EXPECT_EQ(view().place_of(".").height, 720);
-    EXPECT_EQ(view().menu("ファイル"), (std::vector<MenuEntry>{{"開く...", "", true}, {"保存", "Ctrl+S", true}, {},
+    EXPECT_EQ(view().menu("ファイル"), (std::vector<MenuEntry>{{"開く...", "", true},
+                                                             {"保存", "Ctrl+S", true},
+                                                             {"BMSから曲を追加…", "", true},
+                                                             {},
                                                              {"終了", "", true}}));
+    EXPECT_EQ(view().menu("編集"), (std::vector<MenuEntry>{{"元に戻す", "Ctrl+Z", false},
+                                                         {"やり直し", "Ctrl+Y", false},
+                                                         {},
+                                                         {"問題の一覧", "", true},
+                                                         {"変更の確認", "", true}}));
     for (const char* text :
          {"新規楽曲追加", "曲データの削除", "song_idで並び替え", "JSONを保存", "ログを開く", "JSONを開く..."}) {
         EXPECT_NO_THROW(view().button(text)) << text;
@@ -111,7 +119,7 @@ TEST_F(AppTest, WithoutTkdndTheHintKeepsItsTextAndAClickStillImports) {
     driver->click(view().drop_zone());
     EXPECT_EQ(view().field("title"), "Song");
     EXPECT_EQ(view().field("artist"), "Someone");
-    EXPECT_EQ(view().status(), "BMS情報を読み込みました（Shift_JIS）：chart.bms");
+    EXPECT_EQ(view().status(), "BMS情報を読み込みました（Shift_JIS）。GENRE がないため、ジャンルはそのままです：chart.bms");
 }
 
 TEST_F(AppTest, RemembersTheLastFileAndLoadsItAtTheNextStart) {

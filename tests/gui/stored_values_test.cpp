@@ -59,17 +59,13 @@ TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
             EXPECT_TRUE(contains(view().status(), "ファイルの値に注意：" + odd.failure));
         }
 
-        // Save writes the song as it was read, when the form cannot commit it.
-        const std::size_t warnings_before = count_messages("[WARN] 自動一時保存失敗: " + odd.failure);
+        // Save writes the song as it was read: only looked at, it is never committed.
+        const std::size_t warnings_before = count_messages("[WARN] 自動一時保存失敗: ");
         driver->save();
         EXPECT_TRUE(dialogs.of_kind("error").empty());
         EXPECT_EQ(view().status(), "保存しました");
-        if (fails) {
-            EXPECT_EQ(song_in_file(1), odd_song_as_read());
-            EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: " + odd.failure) - warnings_before, 1u);
-        } else {
-            EXPECT_EQ(song_in_file(1).as_object().find(odd.key)->as_int64(), 12);
-        }
+        EXPECT_EQ(song_in_file(1), odd_song_as_read());
+        EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: "), warnings_before);
         settle();
 
         driver->click_row(1);  // another song
@@ -92,7 +88,7 @@ TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
         // Closing asks nothing: nothing typed is lost (New asks, so a fresh window).
         open_with(odd);
         driver->choose_menu("ファイル", "終了");
-        EXPECT_TRUE(dialogs.of_kind("yesnocancel").empty());
+        EXPECT_TRUE(dialogs.of_kind("choice").empty());
         EXPECT_FALSE(view().is_open());
     }
 }
@@ -128,9 +124,9 @@ TEST_F(StoredValueTest, TypingIntoAnotherFieldBlocksAndNamesTheFieldInTheWay) {
         EXPECT_EQ(view().field("title"), "Ax");
 
         // Closing asks; Yes tries to save, which fails, so the window stays.
-        dialogs.yes_no_cancel_answers.push_back(tk::Answer::yes);
+        dialogs.choice_answers.push_back(UnsavedAnswer::save);
         driver->choose_menu("ファイル", "終了");
-        EXPECT_EQ(dialogs.of_kind("yesnocancel").size(), 1u);
+        EXPECT_EQ(dialogs.of_kind("choice").size(), 1u);
         EXPECT_TRUE(view().is_open());
     }
 }
@@ -160,7 +156,7 @@ TEST_F(StoredValueTest, OpenLeavesNoProblemOfTheFormBehind) {
         driver->type("title", "x");
         ASSERT_EQ(view().field_mark("volume"), FieldMark::invalid);
         const auto other = write_file("other.json", next_file);
-        dialogs.yes_no_cancel_answers.push_back(tk::Answer::no);  // drop the typed text
+        dialogs.choice_answers.push_back(UnsavedAnswer::drop);  // drop the typed text
         open_data_file(other);
         EXPECT_EQ(view().field_mark("volume"), FieldMark::none);
         driver->save();

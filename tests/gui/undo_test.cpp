@@ -133,7 +133,7 @@ TEST_F(UndoTest, TheMenuNamesEachStep) {
 }
 
 // Undoing New selects the row that took its place; undoing Delete brings the song back,
-// selected; a song that the search hides is named in the status line.
+// selected, and redoing it selects the row that took its place again.
 TEST_F(UndoTest, TheChangedSongIsSelectedAndShown) {
     open_three_songs();
     driver->click_row(1);
@@ -154,6 +154,8 @@ TEST_F(UndoTest, TheChangedSongIsSelectedAndShown) {
     EXPECT_EQ(view().document().entries().size(), 2u);
     EXPECT_EQ(view().field("title"), "three");
 
+    // A step of a song that the search hides is undone where it is; the form stays on the
+    // song it shows, and the status line names the hidden one.
     driver->type("title", "x");
     driver->search("one");
     settle();
@@ -161,8 +163,8 @@ TEST_F(UndoTest, TheChangedSongIsSelectedAndShown) {
     EXPECT_EQ(stored(1, "title"), "three");
     EXPECT_EQ(view().status(), "元に戻しました: title の入力（song_id 1003 の曲は検索で隠れています）");
     EXPECT_EQ(view().search_text(), "one");
-    EXPECT_EQ(view().field("title"), "three");
-    EXPECT_EQ(selected_row(), "");
+    EXPECT_EQ(view().field("title"), "one");
+    EXPECT_EQ(selected_row(), "0");
 }
 
 TEST_F(UndoTest, UndoingEverythingLeavesNothingToAskAbout) {
@@ -174,7 +176,7 @@ TEST_F(UndoTest, UndoingEverythingLeavesNothingToAskAbout) {
     EXPECT_TRUE(view().document().marks().empty());
     EXPECT_EQ(rows()[0], "1001  one");
     driver->choose_menu("ファイル", "終了");
-    EXPECT_TRUE(dialogs.of_kind("yesnocancel").empty());
+    EXPECT_TRUE(dialogs.of_kind("choice").empty());
     EXPECT_FALSE(view().is_open());
 }
 
@@ -187,9 +189,9 @@ TEST_F(UndoTest, RedoingPastTheSaveAsksAgain) {
     redo_in(field("title"));
     EXPECT_EQ(rows()[0], "1001  onex");
     undo_in(field("title"));
-    dialogs.yes_no_cancel_answers.push_back(tk::Answer::cancel);
+    dialogs.choice_answers.push_back(UnsavedAnswer::cancel);
     driver->choose_menu("ファイル", "終了");
-    EXPECT_EQ(dialogs.of_kind("yesnocancel").size(), 1u);
+    EXPECT_EQ(dialogs.of_kind("choice").size(), 1u);
 }
 
 // Typed text that cannot be committed keeps the form on its song; Ctrl+Z puts the field
@@ -209,17 +211,19 @@ TEST_F(UndoTest, UndoTakesBackTypedTextThatCannotBeCommitted) {
     EXPECT_EQ(stored(0, "title"), "one");
 }
 
-// Leaving a song whose file holds other values in the keys the form does not show
-// replaces them with the fixed ones: a change like any other.
+// Editing a song whose file holds other values in the keys the form does not show
+// replaces them with the fixed ones in the same step, and says so: Ctrl+Z takes back both.
 TEST_F(UndoTest, ReplacingStoredValuesWithTheFixedOnesIsShownAndCanBeUndone) {
     open_three_songs();
     driver->click_row(1);
     driver->click_row(2);
+    EXPECT_EQ(stored(1, "subtitle"), "[HARD]");  // only looked at
+    driver->click_row(1);
+    driver->type("title", "!");
     EXPECT_EQ(stored(1, "subtitle"), "");
     EXPECT_EQ(view().status(), "song_id 1002: subtitle をフォームにない項目の既定値に置き換えました");
-    EXPECT_EQ(undo_entry().label, "元に戻す: 固定値への置き換え (song_id 1002)");
-    driver->choose_sort_mode(view().sort_mode());  // the rows are built anew
-    EXPECT_EQ(rows()[1], "1002  two ●");
+    EXPECT_EQ(undo_entry().label, "元に戻す: title の入力");
+    EXPECT_EQ(rows()[1], "1002  two! ●");
     undo_in(view().list_box());
     EXPECT_EQ(stored(1, "subtitle"), "[HARD]");
     EXPECT_EQ(view().field("title"), "two");

@@ -89,7 +89,9 @@ void WindowDriver::move_window(int x, int y) {
     update();
 }
 
+// A widget that has the focus keeps it, as a click into it does: no focus-out and in.
 void WindowDriver::focus(const std::string& widget) {
+    if (tk().call({"focus"}) == widget) return;
     tk().call({"focus", "-force", widget});
     update();
 }
