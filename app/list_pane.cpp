@@ -208,20 +208,16 @@ void ListPane::set_search_quietly(const std::string& text) {
     setting_search_ = false;
 }
 
-bool ListPane::undo_search() {
-    if (search_undo_.empty()) return false;
-    search_redo_.push_back(search_shown_);
-    const std::string text = search_undo_.back();
-    search_undo_.pop_back();
-    set_search_quietly(text);
-    return true;
-}
+bool ListPane::undo_search() { return step_search(search_undo_, search_redo_); }
 
-bool ListPane::redo_search() {
-    if (search_redo_.empty()) return false;
-    search_undo_.push_back(search_shown_);
-    const std::string text = search_redo_.back();
-    search_redo_.pop_back();
+bool ListPane::redo_search() { return step_search(search_redo_, search_undo_); }
+
+// Takes the newest text of `from` back into the box; what the box showed goes onto `to`.
+bool ListPane::step_search(std::vector<std::string>& from, std::vector<std::string>& to) {
+    if (from.empty()) return false;
+    to.push_back(search_shown_);
+    const std::string text = from.back();
+    from.pop_back();
     set_search_quietly(text);
     return true;
 }

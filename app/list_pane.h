@@ -99,6 +99,7 @@ private:
     void prepare_search_for_a_while();
     void search_changed();
     void set_search_quietly(const std::string& text);
+    bool step_search(std::vector<std::string>& from, std::vector<std::string>& to);
 
     // ---- the list box (list_pane_view.cpp) ----
     // Puts the rows in view into the list box, marks the selected one when it is among

@@ -202,6 +202,8 @@ std::string WindowView::button(std::string_view text) const {
 
 std::string WindowView::problems_button() const { return app_.problems_->button(); }
 
+std::string WindowView::problem_window() const { return app_.problems_->is_open() ? app_.problems_->window() : ""; }
+
 std::string WindowView::problem_rows_widget() const { return app_.problems_->is_open() ? app_.problems_->rows_widget() : ""; }
 
 std::vector<std::string> WindowView::problem_rows() const {

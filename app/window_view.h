@@ -125,6 +125,7 @@ public:
     // tabs), and its widget of rows; none while it is closed.
     std::vector<std::string> problem_rows() const;
     std::string problem_rows_widget() const;
+    std::string problem_window() const;
     // The text of the window "変更の確認", empty while it is closed.
     std::string review_text() const;
     std::string review_window() const;

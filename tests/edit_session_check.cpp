@@ -552,9 +552,12 @@ private:
                 if (adds) {
                     changed = change.index;
                     if (current && *current >= change.index) current_after = *current + change.count;
+                } else if (current && *current >= change.index + change.count) {
+                    current_after = *current - change.count;
                 } else if (current && *current >= change.index) {
-                    current_after = *current < change.index + change.count ? std::nullopt
-                                                                           : std::optional(*current - change.count);
+                    // The current song went: the song that took its place, as after Delete.
+                    const std::size_t count = history.doc().size();
+                    current_after = count > 0 ? std::optional(std::min(change.index, count - 1)) : std::nullopt;
                 }
                 break;
             case Kind::sort:

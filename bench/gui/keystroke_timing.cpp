@@ -4,12 +4,14 @@
 //   keystroke_timing DATA_FILE ROUNDS OUT_FILE
 //
 // Types "1", "2", BackSpace, BackSpace into the search box ROUNDS times, and the first
-// keystroke into the title field after clicking a row ROUNDS times, pausing between
+// keystroke into the title field after clicking a row, then "b", "c" and BackSpace after
+// it, ROUNDS times, pausing between
 // keystrokes as a typist does (the list's 100 ms timer fires in the pauses). Then presses
 // Ctrl+Z ROUNDS times for each kind of step: a run of typing, Delete, New and Sort by
 // song_id (the step is done again with Ctrl+Y between two rounds, untimed). Writes JSON
 // to OUT_FILE (standard output carries the editor's own lines):
 // {"search": [[ms, ...] for each of the four keys], "first_title": [ms, ...],
+//  "later_title": [ms, ...],
 //  "undo": {"typing": [ms, ...], "delete": [...], "new": [...], "sort": [...]}}.
 // Needs a display, like the GUI tests.
 #include <unistd.h>
@@ -23,7 +25,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "bench/gui/silent_dialogs.h"
+#include "bench/gui/opened_editor.h"
 #include "platform/utf8_path.h"
 #include "tests/window/window_driver.h"
 
@@ -52,11 +54,6 @@ void give_focus(WindowDriver& driver, const std::string& widget) {
     driver.wait(PAUSE_MS);
 }
 
-void write_list(std::ostream& out, const std::vector<double>& values) {
-    out << '[';
-    for (std::size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << values[i];
-    out << ']';
-}
 
 // Ctrl+Z of the step that `make_step` makes, ROUNDS times: the step is made once and then
 // brought back with Ctrl+Y before each later round, the list having the focus.
@@ -90,15 +87,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path program_dir = mkdtemp(pattern);
     std::vector<std::vector<double>> search(std::size(SEARCH_KEYS));
     std::vector<double> first_title;
+    std::vector<double> later_title;
     std::vector<std::pair<const char*, std::vector<double>>> undo;
     {
         AgreeingDialogs dialogs;
-        dialogs.file_to_open = platform::utf8_from_path(std::filesystem::absolute(data));
-        App app(program_dir, &dialogs);
-        WindowDriver driver(app);
-        driver.wait_for_startup();
-        driver.choose_menu("ファイル", "開く...");
-        driver.wait(PAUSE_MS);
+        OpenedEditor editor(program_dir, dialogs, data, PAUSE_MS);
+        WindowDriver& driver = editor.driver();
         const WindowView view = driver.view();
 
         give_focus(driver, view.search_box());
@@ -114,6 +108,10 @@ int main(int argc, char** argv) {
             give_focus(driver, title);
             first_title.push_back(keystroke_ms(driver, "a"));
             driver.wait(PAUSE_MS);
+            for (const char* letter : {"b", "c", "BackSpace"}) {
+                later_title.push_back(keystroke_ms(driver, letter));
+                driver.wait(PAUSE_MS);
+            }
         }
 
         undo.emplace_back("typing", undo_ms(driver, rounds, [&] {
@@ -139,14 +137,16 @@ int main(int argc, char** argv) {
     out << "{\"search\": [";
     for (std::size_t key = 0; key < search.size(); ++key) {
         if (key) out << ", ";
-        write_list(out, search[key]);
+        write_numbers(out, search[key]);
     }
     out << "], \"first_title\": ";
-    write_list(out, first_title);
+    write_numbers(out, first_title);
+    out << ", \"later_title\": ";
+    write_numbers(out, later_title);
     out << ", \"undo\": {";
     for (std::size_t kind = 0; kind < undo.size(); ++kind) {
         out << (kind ? ", " : "") << '"' << undo[kind].first << "\": ";
-        write_list(out, undo[kind].second);
+        write_numbers(out, undo[kind].second);
     }
     out << "}}\n";
 }

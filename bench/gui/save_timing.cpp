@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "bench/gui/silent_dialogs.h"
+#include "bench/gui/opened_editor.h"
 #include "document/backup.h"
 #include "document/data_file.h"
 #include "platform/utf8_path.h"
@@ -40,9 +40,8 @@ void remove_backups(const fs::path& folder) {
 }
 
 void write_list(std::ostream& out, const char* name, const std::vector<double>& values) {
-    out << '"' << name << "\": [";
-    for (std::size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << values[i];
-    out << ']';
+    out << '"' << name << "\": ";
+    write_numbers(out, values);
 }
 
 }  // namespace
@@ -61,12 +60,8 @@ int main(int argc, char** argv) {
     std::vector<double> save, backup, write;
     {
         SilentDialogs dialogs;
-        dialogs.file_to_open = platform::utf8_from_path(fs::absolute(data));
-        App app(folder, &dialogs);
-        WindowDriver driver(app);
-        driver.wait_for_startup();
-        driver.choose_menu("ファイル", "開く...");
-        driver.wait(300);
+        OpenedEditor editor(folder, dialogs, data, 300);
+        WindowDriver& driver = editor.driver();
         for (int round = 0; round < rounds; ++round) {
             save.push_back(seconds_of([&] {
                 driver.save();  // Ctrl+S

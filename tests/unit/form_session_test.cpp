@@ -177,7 +177,7 @@ TEST_F(FormSessionTest, AfterUndoTheFormShowsTheChangedSongOrStaysWhereItWas) {
     EXPECT_EQ(session.current(), 0u);
     session.redo();
     EXPECT_EQ(session.current(), 0u);
-    EXPECT_EQ(notices.back(), "やり直しました: 曲の追加 (song_id 1003)");
+    EXPECT_EQ(notices.back(), "やり直しました: 曲の追加 (song_id 1003)（song_id 1003 の曲は検索で隠れています）");
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ void WindowDriver::draw_pending() {
 
 void WindowDriver::later(int ms, std::function<void()> action) { tk().after(ms, std::move(action)); }
 
-void WindowDriver::close_window() {
-    tk().call({"uplevel", "#0", tk().call({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
+void WindowDriver::close_window(const std::string& window) {
+    tk().call({"uplevel", "#0", tk().call({"wm", "protocol", window, "WM_DELETE_WINDOW"})});
 }
 
 void WindowDriver::resize_window(int width, int height) {

@@ -79,7 +79,7 @@ public:
 
     // ---- the window ----
     // The window manager's close button: runs the window's WM_DELETE_WINDOW handler.
-    void close_window();
+    void close_window(const std::string& window = ".");
     // Gives the main window this size, or this place on the screen, as a user's drag of
     // its frame does.
     void resize_window(int width, int height);

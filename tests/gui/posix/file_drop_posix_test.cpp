@@ -71,6 +71,15 @@ public:
             done += static_cast<std::size_t>(n);
         }
     }
+    // Where the source's drag widget is on the screen, once it is shown; none when it
+    // did not show.
+    std::optional<ScreenRect> widget_on_screen() {
+        const std::optional<std::string> shown = await("source ", 20000);
+        if (!shown) return std::nullopt;
+        ScreenRect widget;
+        std::istringstream(*shown) >> widget.x >> widget.y >> widget.width >> widget.height;
+        return widget;
+    }
     // The rest of the next line that begins with `prefix` (earlier lines are passed over),
     // or nothing when none comes within `timeout_ms`.
     std::optional<std::string> await(const std::string& prefix, int timeout_ms) {
@@ -171,10 +180,8 @@ TEST_F(FileDropTest, ChartsDraggedFromAnotherProgramFillTheForm) {
 
     const ScreenRect window = view().place_of(".");
     DragSource source(*driver, window.x + 40, window.y + window.height + 40);
-    const std::optional<std::string> shown = source.await("source ", 20000);
-    ASSERT_TRUE(shown) << "the drag source did not start";
-    ScreenRect from;
-    std::istringstream(*shown) >> from.x >> from.y >> from.width >> from.height;
+    const std::optional<ScreenRect> from = source.widget_on_screen();
+    ASSERT_TRUE(from) << "the drag source did not start";
 
     const std::vector<DropCase> cases = {
         {"spaced Japanese .bms on the drop zone", &WindowView::drop_zone, {spaced}, JAPANESE_FIELDS,
@@ -192,7 +199,7 @@ TEST_F(FileDropTest, ChartsDraggedFromAnotherProgramFillTheForm) {
         const std::string status_before = view().status();
         const std::size_t log_lines = log_messages().size();
 
-        EXPECT_EQ(drag(source, from, c.files, (view().*c.target)()), "copy");
+        EXPECT_EQ(drag(source, *from, c.files, (view().*c.target)()), "copy");
         keep_screenshot("file-drop-" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(fields(), c.fields);
         EXPECT_EQ(view().status(), c.status.value_or(status_before));
@@ -204,6 +211,32 @@ TEST_F(FileDropTest, ChartsDraggedFromAnotherProgramFillTheForm) {
             EXPECT_EQ(log.back(), "[STATUS] " + *c.status);
         }
     }
+}
+
+// Several charts dragged onto the song list: each a new song under the next free id, all
+// of them one step of the history; a file that is no chart is passed over.
+TEST_F(FileDropTest, ChartsDraggedOntoTheSongListBecomeNewSongs) {
+    start();
+    ASSERT_TRUE(view().drop_support());
+    const auto data = write_file("music_data.json", data_file_text({full_song(1000, "夜明け")}));
+    open_data_file(data);
+    const std::string first = write_file("曲 フォルダ/譜面 {1}.bms", JAPANESE_CHART).string();
+    const std::string second = write_file("曲 フォルダ/UPPER.BME", ASCII_CHART).string();
+    const std::string notes = write_file("notes.txt", ASCII_CHART).string();
+
+    const ScreenRect window = view().place_of(".");
+    DragSource source(*driver, window.x + 40, window.y + window.height + 40);
+    const std::optional<ScreenRect> from = source.widget_on_screen();
+    ASSERT_TRUE(from) << "the drag source did not start";
+
+    EXPECT_EQ(drag(source, *from, {first, notes, second}, view().list_box()), "copy");
+    keep_screenshot("file-drop-song-list.png");
+    EXPECT_EQ(view().rows(), (std::vector<std::string>{"1000  夜明け", "1001  蒼い風 (HYPER) ●", "1002  Upper ●"}));
+    EXPECT_EQ(view().status(), "BMSから 2 曲を追加しました");
+    EXPECT_EQ(view().menu_entry("編集", "元に戻す").label, "元に戻す: BMSから 2 曲を追加");
+    driver->focus(view().list_box());
+    driver->undo();
+    EXPECT_EQ(view().rows(), std::vector<std::string>{"1000  夜明け"});
 }
 
 // The real program takes the tkdnd in lib/ beside itself, and only the version it is
