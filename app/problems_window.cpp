@@ -65,7 +65,7 @@ void ProblemsWindow::build_window() {
     tk_.call({"toplevel", window_});
     tk_.call({"wm", "title", window_, "問題の一覧"});
     tk_.call({"wm", "transient", window_, "."});
-    tk_.call({"wm", "geometry", window_, "760x420"});
+    tk_.call({"wm", "geometry", window_, "900x420"});
     tk_.call({"wm", "protocol", window_, "WM_DELETE_WINDOW", tk_.command([this](const auto&) { close(); })});
     heading_ = window_ + ".heading";
     tk_.call({"ttk::label", heading_, "-anchor", "w"});

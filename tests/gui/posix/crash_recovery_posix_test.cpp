@@ -2,14 +2,19 @@
 // the next one on the same file offered them back, undoable; a file changed since is never
 // given them.
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "../app_fixture.h"
+#include "other_programs.h"
 
 namespace {
+
+// Where the killed editor's program folder is, for the process that runs it.
+constexpr const char* EDITOR_FOLDER_VARIABLE = "CRASH_RECOVERY_TEST_FOLDER";
 
 class CrashRecoveryTest : public AppTest {
 protected:
@@ -18,21 +23,16 @@ protected:
         data = write_file("music_data.json", data_file_text({full_song(1000, "夜明け"), full_song(1001, "桜色")}));
         write_file("config.json", last_json_settings(data));
     }
-    // An editor in a child process that makes its edits, waits until its journal is
-    // written out, and is killed; true when it died of the signal.
+    // An editor in a process of its own (this test program, running the editor that gets
+    // killed below: a fork of this process would share its display connection) that makes
+    // its edits, waits until its journal is written out, and is killed; true when it died
+    // of the signal.
     bool edit_and_get_killed() {
-        const pid_t child = fork();
-        if (child == 0) {
-            FakeDialogs silent;
-            App editor(dir, &silent);
-            WindowDriver user(editor);
-            user.wait_for_startup();
-            user.type("title", "!");
-            user.click_row(1);
-            user.type("title", "?");
-            user.wait(1500);  // the journal is on the disk within a second of a change
-            raise(SIGKILL);
-        }
+        setenv(EDITOR_FOLDER_VARIABLE, dir.c_str(), 1);
+        const pid_t child = start_program({platform::utf8_from_path(platform::executable_path()),
+                                           "--gtest_filter=KilledEditor.DISABLED_EditsAndGetsKilled",
+                                           "--gtest_also_run_disabled_tests"});
+        unsetenv(EDITOR_FOLDER_VARIABLE);
         int status = 0;
         waitpid(child, &status, 0);
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -42,6 +42,21 @@ protected:
     }
     std::filesystem::path data;
 };
+
+// The editor that gets killed, run by edit_and_get_killed() in a process of its own.
+TEST(KilledEditor, DISABLED_EditsAndGetsKilled) {
+    const char* folder = getenv(EDITOR_FOLDER_VARIABLE);
+    ASSERT_NE(folder, nullptr);
+    FakeDialogs silent;
+    App editor(folder, &silent);
+    WindowDriver user(editor);
+    user.wait_for_startup();
+    user.type("title", "!");
+    user.click_row(1);
+    user.type("title", "?");
+    user.wait(1500);  // the journal is on the disk within a second of a change
+    raise(SIGKILL);
+}
 
 TEST_F(CrashRecoveryTest, TheNextStartOffersTheEditsOfAKilledEditor) {
     ASSERT_TRUE(edit_and_get_killed());
