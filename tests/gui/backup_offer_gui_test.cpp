@@ -125,3 +125,19 @@ TEST_F(BackupOfferTest, WithoutABackupThatReadsTheErrorIsShownAsBefore) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "JSONの読み込みに失敗しました。\n" + UNFINISHED_ERROR);
 }
+
+// A file that cannot be read is not a broken one: what it holds is unknown, so no backup
+// is offered in its place (a save would then replace it unseen), only its error.
+TEST_F(BackupOfferTest, AFileThatCannotBeReadIsOfferedNoBackup) {
+    data = dir / "data" / "music_data.json";
+    std::filesystem::create_directories(data);  // a folder where the file should be: no read
+    write_file("data/music_data_backup_20240510_093000.json", BACKUP_SONGS);
+    start();
+    dialogs.open_answers.push_back(platform::utf8_from_path(data));
+    driver->choose_menu("ファイル", "開く...");
+    EXPECT_TRUE(dialogs.of_kind("yesno").empty());
+    const auto errors = dialogs.of_kind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(starts_with(errors[0].text, "JSONの読み込みに失敗しました。\n")) << errors[0].text;
+    EXPECT_FALSE(view().document_path());
+}
