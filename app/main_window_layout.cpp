@@ -109,7 +109,7 @@ void App::build_button_bar(const std::string& form) {
     const std::string bar = form + ".buttons";
     tk_.call({"ttk::frame", bar});
     tk_.call({"grid", bar, "-row", BUTTON_BAR_ROW, "-column", 0, "-columnspan", LAST_COLUMN + 1, "-sticky", "ew",
-              "-pady", 8});
+              "-pady", 6});
     const auto add_button = [&](std::string& widget, const char* name, const char* text, const char* command, int row,
                                 int column) {
         widget = bar + "." + name;

@@ -8,6 +8,13 @@ protected:
     bool tip_shown(const std::string& widget) { return view().tooltip_window(widget).has_value(); }
     ScreenRect tip_place(const std::string& widget) { return view().place_of(view().tooltip_window(widget).value()); }
     std::string button(std::string_view text) { return view().button(text); }
+    // Starts with the real pointer resting on the list, which has no tooltip: where the
+    // window happens to open under it, over a widget that has one, that tooltip would show.
+    void start_with_the_pointer_on_the_list() {
+        start();
+        driver->move_pointer(view().list_box(), 5, 5);
+        driver->update();
+    }
 };
 
 TEST_F(TooltipTest, TooltipsAppearOnlyAfterTheStartUpCompletion) {
@@ -27,8 +34,7 @@ TEST_F(TooltipTest, TooltipsAppearOnlyAfterTheStartUpCompletion) {
 // Each of the 25 widgets shows its text while the pointer is over it, and no other
 // widget of the window shows one.
 TEST_F(TooltipTest, TwentyFiveWidgetsHaveTheirTextsAndNoOtherWidgetHasOne) {
-    start();
-    driver->update();
+    start_with_the_pointer_on_the_list();
     std::map<std::string, std::string> expected = {
         {view().field_widget("song_id"), "曲ID（重複禁止）"},
         {view().field_widget("title"), "曲名（日本語名全角あり）"},
@@ -58,7 +64,7 @@ TEST_F(TooltipTest, TwentyFiveWidgetsHaveTheirTextsAndNoOtherWidgetHasOne) {
         driver->update();
         const auto text = expected.find(widget);
         if (text == expected.end()) {
-            EXPECT_TRUE(view().other_windows().empty());
+            EXPECT_EQ(view().other_windows(), std::vector<std::string>{});
         } else {
             ++with_tooltip;
             EXPECT_EQ(view().tooltip_text(widget), text->second);
@@ -70,14 +76,13 @@ TEST_F(TooltipTest, TwentyFiveWidgetsHaveTheirTextsAndNoOtherWidgetHasOne) {
 }
 
 TEST_F(TooltipTest, TooltipShowsOnceJustBelowAButtonAndHides) {
-    start();
-    driver->update();
+    start_with_the_pointer_on_the_list();
     const std::string sort = button("song_idで並び替え");
     driver->pointer_enters(sort);
     driver->pointer_enters(sort);
     driver->update();
     const std::vector<std::string> shown = view().other_windows();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
     EXPECT_EQ(view().tooltip_window(sort), shown[0]);
     EXPECT_EQ(view().tooltip_text(sort), "曲ID順でJSONを並び替えます");
     EXPECT_EQ(view().toolkit().call({"wm", "overrideredirect", shown[0]}), "1");

@@ -512,7 +512,8 @@ TEST_F(JournalTest, JournalsOfOtherFilesAreNotFound) {
     EXPECT_FALSE(editing::find_untitled_journal(folder_));
     // Nor is a journal of this file under the other's name, as a hash shared by two paths
     // would put it.
-    fs::copy_file(*journal_->path(), folder_ / editing::journal_file_name(editing::journal_key(other)));
+    write_bytes(folder_ / editing::journal_file_name(editing::journal_key(other)),
+                platform::read_file_bytes(*journal_->path()));
     EXPECT_FALSE(editing::find_journal(folder_, other, document::fingerprint_file(other)));
     // Another path of this file finds its journal.
     EXPECT_TRUE(editing::find_journal(folder_, folder_ / "." / "music_data.json", fingerprint_));

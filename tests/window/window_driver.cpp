@@ -96,9 +96,14 @@ void WindowDriver::focus(const std::string& widget) {
     update();
 }
 
-std::string WindowDriver::focused_or_main_window() const {
+// A window that lost the focus to an earlier one (wine gives a window made after another
+// was destroyed none) takes it first, as the user's click on it would give it: key events
+// go to the focused window only.
+std::string WindowDriver::focused_or_main_window() {
     const std::string widget = tk().call({"focus"});
-    return widget.empty() ? "." : widget;
+    if (!widget.empty()) return widget;
+    focus(".");
+    return ".";
 }
 
 // The state comes first: the keysym adds Shift to it where the key needs Shift, as "!" does.

@@ -147,7 +147,7 @@ public:
 private:
     tk::Interp& tk() const { return view_.toolkit(); }
     // Where a key goes: the widget with the focus, else the main window.
-    std::string focused_or_main_window() const;
+    std::string focused_or_main_window();
     // Runs the list's scroll bar's command with `arguments`, as the scroll bar does.
     void run_scroll_bar_command(const std::vector<tk::Obj>& arguments);
 
