@@ -1,14 +1,9 @@
-// Filling the form's title, genre and artist from a BMS chart: picked with a click on
-// the drop zone, dropped on the drop zone, or dropped on the hint label.
-#include <algorithm>
-#include <array>
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "app/chart_import.h"
 
-#include "app/app.h"
+#include <algorithm>
+
 #include "chart/bms_header.h"
+#include "editing/songs_from_charts.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
 
@@ -16,8 +11,7 @@ namespace {
 
 const std::vector<tk::FileType> CHART_FILE_TYPES = {{"BMS/BME/BML", {"*.bms", "*.bme", "*.bml"}},
                                                     {"すべて", {"*.*"}}};
-constexpr std::array<std::string_view, 3> CHART_EXTENSIONS = {".bms", ".bme", ".bml"};
-constexpr std::string_view HINT_LABEL_EXTENSION = ".bms";
+constexpr const char* ADD_SONGS_TITLE = "BMSから曲を追加";
 
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -29,9 +23,9 @@ bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view lower
                       [](char a, char b) { return ascii_lower(a) == b; });
 }
 
-bool has_chart_extension(std::string_view path) {
-    return std::any_of(CHART_EXTENSIONS.begin(), CHART_EXTENSIONS.end(),
-                       [&](std::string_view ext) { return ends_with_ignoring_ascii_case(path, ext); });
+bool ends_in_one_of(std::string_view path, const std::vector<std::string>& extensions) {
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const std::string& ext) { return ends_with_ignoring_ascii_case(path, ext); });
 }
 
 bool path_exists(const std::string& path) {
@@ -39,100 +33,112 @@ bool path_exists(const std::string& path) {
     return std::filesystem::exists(platform::path_from_utf8(path), ignored);
 }
 
-// Loads tkdnd and makes `widget` accept dropped files; `on_drop` receives the drop's
-// data, the paths in Tcl list syntax. Throws tk::TclError when tkdnd is missing.
-void register_file_drop(App& app, const std::string& widget, std::function<void(const std::string&)> on_drop) {
-    app._require_tkdnd();
-    tk::Interp& tk = app.toolkit();
-    tk.call({"tkdnd::drop_target", "register", widget, "DND_Files"});
-    const auto handler = [on_drop = std::move(on_drop)](const std::vector<std::string>& args) { on_drop(args.at(0)); };
-    tk.bind(widget, "<<Drop>>", handler, {"%D"});
-}
-
-// The encoding the chart was read in, as both status lines name it: "（UTF-8）".
-std::string encoding_note(const chart::BmsHeader& header) {
-    return "（" + std::string(chart::encoding_name(header.encoding)) + "）";
-}
+const std::vector<std::string> CHART_EXTENSIONS = {".bms", ".bme", ".bml"};
 
 }  // namespace
 
-void App::_register_drop_zone() {
+const ChartImport::Target ChartImport::DROP_ZONE = {chart::DropTarget::drop_zone, CHART_EXTENSIONS, false, false};
+const ChartImport::Target ChartImport::HINT_LABEL = {chart::DropTarget::hint_label, {".bms"}, true, true};
+
+ChartImport::ChartImport(tk::Interp& tk, tk::Dialogs& dialogs, tk::FileDrops& drops, editing::EditModel& model,
+                         editing::FormSession& session, StatusReporter& status)
+    : tk_(tk), dialogs_(dialogs), drops_(drops), model_(model), session_(session), status_(status) {}
+
+std::filesystem::path ChartImport::pick_folder() const {
+    if (last_chart_folder_) return *last_chart_folder_;
+    return start_folder_ ? start_folder_() : std::filesystem::path();
+}
+
+void ChartImport::set_up_drop_zone(const std::string& zone) {
     try {
-        register_file_drop(*this, frame_bms_drop, [this](const std::string& data) { _bms_handle_drop(data); });
+        drops_.register_target(zone, [this](const std::vector<std::string>& paths) { drop_one(DROP_ZONE, paths); });
     } catch (const std::exception&) {
         // Without drop support the drop zone still opens the pick dialog on a click.
     }
 }
 
-void App::_bms_pick_file() {
-    const std::string path =
-        dialogs->open_file("BMS / BME / BML を選択", CHART_FILE_TYPES, _last_chart_folder.value_or(_data_file_folder()));
-    if (!path.empty()) _bms_apply_file(platform::path_from_utf8(path));
-}
-
-void App::_bms_handle_drop(const std::string& data) {
-    const std::vector<std::string> paths = tk_.split_list(data);
-    const auto chart =
-        std::find_if(paths.begin(), paths.end(), [](const std::string& p) { return has_chart_extension(p); });
-    if (chart != paths.end()) _bms_apply_file(platform::path_from_utf8(*chart));
-}
-
-// The fields are set in the order title, title_ascii, genre, artist, each as an edit of
-// that field.
-void App::_import_into_form(const chart::BmsHeader& header,
-                            const std::function<void(std::string_view field)>& on_missing) {
-    model_.end_run();
-    import_commits_ = editing::CommitKind{"chart import " + std::to_string(++imports_), "BMSの取り込み"};
-    if (header.title) {
-        form_var("title").set(*header.title);
-        form_var("title_ascii").set(*header.title);
-    } else {
-        on_missing("TITLE");
-    }
-    if (header.genre) {
-        form_var("genre").set(*header.genre);
-    } else {
-        on_missing("GENRE");
-    }
-    if (header.artist) {
-        form_var("artist").set(*header.artist);
-    } else {
-        on_missing("ARTIST");
-    }
-    import_commits_.reset();
-    model_.end_run();
-}
-
-void App::_bms_apply_file(const std::filesystem::path& path) {
-    _last_chart_folder = path.parent_path();
-    const chart::BmsHeader header = chart::parse_bms_header(path);
-    _import_into_form(header, [](std::string_view) {});
-    status("BMS情報を読み込みました" + encoding_note(header) + "：" + platform::utf8_from_path(path.filename()));
-}
-
-void App::enable_dnd_if_possible() {
+void ChartImport::enable_hint_label(const std::string& label) {
     try {
-        register_file_drop(*this, dnd_label, [this](const std::string& data) { on_drop_files(data); });
-        tk_.call({dnd_label, "configure", "-text", "ここに .bms をドラッグ＆ドロップ（有効）"});
+        drops_.register_target(label, [this](const std::vector<std::string>& paths) { drop_one(HINT_LABEL, paths); });
+        tk_.call({label, "configure", "-text", "ここに .bms をドラッグ＆ドロップ（有効）"});
         support::log("[INFO] tkdnd: enabled");
     } catch (const std::exception&) {
         // The hint label keeps its first text, which says that dropping needs tkdnd.
     }
 }
 
-void App::on_drop_files(const std::string& data) {
-    const std::vector<std::string> paths = tk_.split_list(data);
-    const auto chart = std::find_if(paths.begin(), paths.end(), [](const std::string& p) {
-        return ends_with_ignoring_ascii_case(p, HINT_LABEL_EXTENSION) && path_exists(p);
-    });
-    if (chart != paths.end()) apply_bms(platform::path_from_utf8(*chart));
+void ChartImport::set_up_song_list(const std::string& list_box) {
+    try {
+        drops_.register_target(list_box, [this](const std::vector<std::string>& paths) {
+            std::vector<std::filesystem::path> charts;
+            for (const std::string& path : paths) {
+                if (ends_in_one_of(path, CHART_EXTENSIONS)) charts.push_back(platform::path_from_utf8(path));
+            }
+            if (!charts.empty()) add_songs(charts);
+        });
+    } catch (const std::exception&) {
+        // Without drop support, charts are added through the menu.
+    }
 }
 
-void App::apply_bms(const std::filesystem::path& path) {
-    _last_chart_folder = path.parent_path();
-    const chart::BmsHeader header = chart::parse_bms_header(path);
-    _import_into_form(header, [&](std::string_view field) {
-        support::log("[WARN] BMS " + std::string(field) + " not found: " + platform::display_path(path));
+void ChartImport::pick_chart() {
+    const std::string path = dialogs_.open_file("BMS / BME / BML を選択", CHART_FILE_TYPES, pick_folder());
+    if (!path.empty()) import_into_form(DROP_ZONE, platform::path_from_utf8(path));
+}
+
+void ChartImport::drop_one(const Target& target, const std::vector<std::string>& paths) {
+    const auto chart = std::find_if(paths.begin(), paths.end(), [&](const std::string& path) {
+        return ends_in_one_of(path, target.extensions) && (!target.must_exist || path_exists(path));
     });
-    status("BMSからタイトル/ジャンル/アーティストを取り込みました" + encoding_note(header));
+    if (chart != paths.end()) import_into_form(target, platform::path_from_utf8(*chart));
+}
+
+// A chart that could not be read fills nothing: what was read before the failure may be
+// only part of its header.
+void ChartImport::import_into_form(const Target& target, const std::filesystem::path& path) {
+    last_chart_folder_ = path.parent_path();
+    const chart::BmsHeader header = chart::parse_bms_header(path);
+    if (!header.read_error) {
+        std::vector<std::pair<std::string, std::string>> values;
+        if (header.title) {
+            values.emplace_back("title", *header.title);
+            values.emplace_back("title_ascii", *header.title);
+        }
+        if (header.genre) values.emplace_back("genre", *header.genre);
+        if (header.artist) values.emplace_back("artist", *header.artist);
+        session_.import(values);
+        if (target.logs_missing_values) {
+            for (const chart::HeaderField field : chart::HEADER_FIELDS) {
+                if (!header.value(field)) {
+                    support::log("[WARN] BMS " + std::string(chart::header_word(field)) +
+                                 " not found: " + platform::display_path(path));
+                }
+            }
+        }
+    }
+    status_.show(chart::import_status(header, path, target.target));
+}
+
+void ChartImport::cmd_add_songs_from_charts() {
+    const std::vector<std::string> chosen = dialogs_.open_files("BMS / BME / BML を選択（複数可）", CHART_FILE_TYPES,
+                                                                pick_folder());
+    std::vector<std::filesystem::path> charts;
+    for (const std::string& path : chosen) charts.push_back(platform::path_from_utf8(path));
+    if (!charts.empty()) add_songs(charts);
+}
+
+// What the form holds goes into its song first, so that Ctrl+Z takes the new songs back
+// before it; a form that cannot be committed keeps the document as it is.
+void ChartImport::add_songs(const std::vector<std::filesystem::path>& charts) {
+    last_chart_folder_ = charts.front().parent_path();
+    if (!session_.commit_changes()) return;
+    const std::vector<editing::ChartHeader> headers = editing::read_chart_headers(charts);
+    const editing::SongsFromCharts songs =
+        editing::songs_from_charts(headers, next_free_ ? next_free_() : document::next_free_song_id(model_.entries()));
+    const std::size_t first = model_.entries().size();
+    std::vector<json::Value> entries = songs.entries;
+    if (model_.add_entries(std::move(entries), editing::songs_added_step_name(songs)) && songs_added_)
+        songs_added_(first);
+    status_.show(editing::songs_added_status(songs));
+    if (!songs.report.empty()) dialogs_.show_info(ADD_SONGS_TITLE, songs.report);
 }

@@ -20,7 +20,9 @@ constexpr int PAD_Y = 2;
 
 void create_tooltip_font(tk::Interp& tk) {
     // Windows' Japanese UI families, newest first.
-    const std::string family = tk::first_available_font_family(tk, {"Yu Gothic UI", "Meiryo", "MS UI Gothic"});
+    // Without any of them Tk draws with a substitute family of its own.
+    const std::string family =
+        tk::available_font_family(tk, {"Yu Gothic UI", "Meiryo", "MS UI Gothic"}).value_or("Yu Gothic UI");
     tk.call({"font", "create", TOOLTIP_FONT, "-family", family, "-size", 9});
 }
 

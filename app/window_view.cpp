@@ -1,4 +1,4 @@
-// The window as its user sees it, read from the widgets and from what the list shows.
+// The window as its user sees it, read from the widgets and from what the parts show.
 #include "app/window_view.h"
 
 #include <stdexcept>
@@ -10,7 +10,9 @@ constexpr const char* INVALID_FIELD_STYLE = "Invalid.TEntry";
 constexpr const char* FILE_VALUE_FIELD_STYLE = "FileValue.TEntry";
 }  // namespace
 
-tk::Interp& WindowView::toolkit() const { return app_.toolkit(); }
+tk::Interp& WindowView::toolkit() const { return app_.tk_; }
+
+bool WindowView::is_open() const { return app_.tk_.main_window_exists(); }
 
 std::string WindowView::title() const { return toolkit().call({"wm", "title", "."}); }
 
@@ -19,23 +21,43 @@ std::string WindowView::status() const {
     return toolkit().call({"set", toolkit().call({status_label(), "cget", "-textvariable"})});
 }
 
-std::vector<std::string> WindowView::rows() const { return app_._list_rows(); }
+std::optional<std::string> WindowView::busy_cursor() const {
+    if (toolkit().call({"tk", "busy", "status", "."}) != "1") return std::nullopt;
+    return toolkit().call({"tk", "busy", "cget", ".", "-cursor"});
+}
+
+std::string WindowView::focus() const { return toolkit().call({"focus"}); }
+
+std::vector<std::string> WindowView::rows() const { return app_.list_->row_texts(); }
 
 std::vector<std::string> WindowView::rows_in_view() const { return toolkit().call_list({list_box(), "get", 0, "end"}); }
 
-std::size_t WindowView::first_row_in_view() const { return app_._first_row_in_view(); }
+std::size_t WindowView::first_row_in_view() const { return app_.list_->first_row_in_view(); }
 
-std::size_t WindowView::visible_rows() const { return app_.list_view_.visible_rows(); }
+std::size_t WindowView::visible_rows() const { return app_.list_->visible_rows(); }
 
-std::optional<std::size_t> WindowView::selected_row() const { return app_._selected_row(); }
+std::optional<std::size_t> WindowView::selected_row() const { return app_.list_->selected_row(); }
+
+std::optional<std::size_t> WindowView::selected_row_in_view() const {
+    const std::vector<std::string> selected = toolkit().call_list({list_box(), "curselection"});
+    if (selected.empty()) return std::nullopt;
+    return static_cast<std::size_t>(tk::int_of(selected.front()));
+}
+
+std::pair<double, double> WindowView::scroll_bar_slider() const {
+    const std::vector<std::string> fractions = toolkit().call_list({scroll_bar(), "get"});
+    return {std::stod(fractions.at(0)), std::stod(fractions.at(1))};
+}
 
 std::string WindowView::search_text() const { return toolkit().call({search_box(), "get"}); }
 
 std::string WindowView::sort_mode() const { return toolkit().call({sort_box(), "get"}); }
 
+std::vector<std::string> WindowView::sort_modes() const { return toolkit().call_list({sort_box(), "cget", "-values"}); }
+
 std::string WindowView::next_id_text() const { return toolkit().call({next_id_label(), "cget", "-text"}); }
 
-std::optional<std::size_t> WindowView::current_entry() const { return app_._current_index; }
+std::optional<std::size_t> WindowView::current_entry() const { return app_.session_.current(); }
 
 std::string WindowView::field(std::string_view key) const { return toolkit().call({field_widget(key), "get"}); }
 
@@ -85,21 +107,85 @@ MenuEntry WindowView::menu_entry(std::string_view menu_label, std::string_view l
     throw std::out_of_range("no entry " + std::string(label) + " in menu " + std::string(menu_label));
 }
 
-const editing::EditModel& WindowView::document() const { return app_.model(); }
+std::optional<std::string> WindowView::tooltip_window(std::string_view widget) const {
+    const std::string window = std::string(widget) + ".tooltip";
+    if (toolkit().call({"winfo", "exists", window}) != "1") return std::nullopt;
+    return window;
+}
 
-std::optional<std::filesystem::path> WindowView::document_path() const { return app_.json_path; }
+std::optional<std::string> WindowView::tooltip_text(std::string_view widget) const {
+    const std::optional<std::string> window = tooltip_window(widget);
+    if (!window) return std::nullopt;
+    return toolkit().call({*window + ".text", "cget", "-text"});
+}
 
-bool WindowView::drop_support() const { return app_.tk_dnd_available; }
+std::vector<std::string> WindowView::other_windows() const {
+    tk::Interp& tk = toolkit();
+    std::vector<std::string> found;
+    std::vector<std::string> pending = {"."};
+    while (!pending.empty()) {
+        const std::string widget = pending.front();
+        pending.erase(pending.begin());
+        if (widget != "." && tk.call({"winfo", "toplevel", widget}) == widget &&
+            tk.call({"winfo", "class", widget}) != "Menu" && tk.call({"winfo", "viewable", widget}) == "1") {
+            found.push_back(widget);
+        }
+        const std::vector<std::string> children = tk.call_list({"winfo", "children", widget});
+        pending.insert(pending.begin(), children.begin(), children.end());
+    }
+    return found;
+}
 
-std::string WindowView::field_widget(std::string_view key) const { return app_.form_entry(key); }
-std::string WindowView::list_box() const { return app_.listbox; }
-std::string WindowView::scroll_bar() const { return app_.list_scroll_bar; }
-std::string WindowView::search_box() const { return ".top.search"; }
-std::string WindowView::sort_box() const { return ".top.sort"; }
-std::string WindowView::drop_zone() const { return app_.frame_bms_drop; }
-std::string WindowView::hint_label() const { return app_.dnd_label; }
-std::string WindowView::next_id_label() const { return app_.next_id_label; }
-std::string WindowView::status_label() const { return app_.status_label; }
+std::vector<std::string> WindowView::widgets() const {
+    tk::Interp& tk = toolkit();
+    // The children of `widget` that lie inside the main window: a menu and another window
+    // are toplevels of their own.
+    const auto inner_children = [&](const std::string& widget) {
+        std::vector<std::string> children;
+        for (const std::string& child : tk.call_list({"winfo", "children", widget})) {
+            if (tk.call({"winfo", "toplevel", child}) != child) children.push_back(child);
+        }
+        return children;
+    };
+    std::vector<std::string> found;
+    std::vector<std::string> pending = inner_children(".");
+    while (!pending.empty()) {
+        found.push_back(pending.front());
+        pending.erase(pending.begin());
+        const std::vector<std::string> children = inner_children(found.back());
+        pending.insert(pending.begin(), children.begin(), children.end());
+    }
+    return found;
+}
+
+std::pair<int, int> WindowView::pointer_position() const {
+    const std::vector<std::string> xy = toolkit().call_list({"winfo", "pointerxy", "."});
+    return {tk::int_of(xy.at(0)), tk::int_of(xy.at(1))};
+}
+
+std::string WindowView::widget_at(int x, int y) const { return toolkit().call({"winfo", "containing", x, y}); }
+
+ScreenRect WindowView::place_of(std::string_view widget) const {
+    tk::Interp& tk = toolkit();
+    const auto number = [&](const char* info) { return tk::int_of(tk.call({"winfo", info, widget})); };
+    return {number("rootx"), number("rooty"), number("width"), number("height")};
+}
+
+const editing::EditModel& WindowView::document() const { return app_.model_; }
+
+std::optional<std::filesystem::path> WindowView::document_path() const { return app_.files_->json_path(); }
+
+bool WindowView::drop_support() const { return app_.drops_.available(); }
+
+std::string WindowView::field_widget(std::string_view key) const { return app_.form_->field(key); }
+std::string WindowView::list_box() const { return app_.list_->list_box(); }
+std::string WindowView::scroll_bar() const { return app_.list_->scroll_bar(); }
+std::string WindowView::search_box() const { return app_.list_->search_box(); }
+std::string WindowView::sort_box() const { return app_.list_->sort_box(); }
+std::string WindowView::drop_zone() const { return app_.drop_zone_; }
+std::string WindowView::hint_label() const { return app_.hint_label_; }
+std::string WindowView::next_id_label() const { return app_.list_->next_id_label(); }
+std::string WindowView::status_label() const { return app_.status_->widget(); }
 
 std::string WindowView::button(std::string_view text) const {
     tk::Interp& tk = toolkit();
@@ -112,4 +198,31 @@ std::string WindowView::button(std::string_view text) const {
         for (const std::string& child : tk.call_list({"winfo", "children", widget})) pending.push_back(child);
     }
     throw std::out_of_range("no button " + std::string(text));
+}
+
+std::string WindowView::problems_button() const { return app_.problems_->button(); }
+
+std::string WindowView::problem_window() const { return app_.problems_->is_open() ? app_.problems_->window() : ""; }
+
+std::string WindowView::problem_rows_widget() const { return app_.problems_->is_open() ? app_.problems_->rows_widget() : ""; }
+
+std::vector<std::string> WindowView::problem_rows() const {
+    std::vector<std::string> rows;
+    if (!app_.problems_->is_open()) return rows;
+    const std::string text = toolkit().call({problem_rows_widget(), "get", "1.0", "end-1c"});
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        rows.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return rows;
+}
+
+std::string WindowView::review_window() const { return app_.review_->is_open() ? app_.review_->window() : ""; }
+
+std::string WindowView::review_text() const {
+    if (!app_.review_->is_open()) return "";
+    return toolkit().call({app_.review_->text_widget(), "get", "1.0", "end-1c"});
 }

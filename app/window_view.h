@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editing/edit_model.h"
@@ -31,12 +32,30 @@ struct MenuEntry {
 // that other songs share).
 enum class FieldMark { none, invalid, file_value };
 
+// Where a widget lies on the screen, in pixels.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int centre_x() const { return x + width / 2; }
+    int centre_y() const { return y + height / 2; }
+    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
+
 class WindowView {
 public:
     explicit WindowView(App& app) : app_(app) {}
 
+    // Whether the main window is still there (closing destroys it).
+    bool is_open() const;
     std::string title() const;
     std::string status() const;
+    // The cursor the window shows while it is busy (its pointer input held); none while
+    // it is not.
+    std::optional<std::string> busy_cursor() const;
+    // The widget with the keyboard focus; empty when no widget of the program has it.
+    std::string focus() const;
 
     // Every row of the list, in order; the list box holds only those in view.
     std::vector<std::string> rows() const;
@@ -46,8 +65,14 @@ public:
     // Rows the list box shows whole.
     std::size_t visible_rows() const;
     std::optional<std::size_t> selected_row() const;
+    // The row that the list box itself shows selected, counted from the first row in view.
+    std::optional<std::size_t> selected_row_in_view() const;
+    // The part of the whole list that the scroll bar's slider stands for, as fractions.
+    std::pair<double, double> scroll_bar_slider() const;
     std::string search_text() const;
     std::string sort_mode() const;
+    // The modes the sort box offers, in order.
+    std::vector<std::string> sort_modes() const;
     std::string next_id_text() const;
 
     // The entry of the document that the form shows, if any.
@@ -61,6 +86,20 @@ public:
     std::vector<MenuEntry> menu(std::string_view menu) const;
     // The entry of `menu` whose label is `label` or begins with `label` and ": ".
     MenuEntry menu_entry(std::string_view menu, std::string_view label) const;
+
+    // The tooltip window shown for `widget`, and its text, while one is shown.
+    std::optional<std::string> tooltip_window(std::string_view widget) const;
+    std::optional<std::string> tooltip_text(std::string_view widget) const;
+    // Every window of the program shown besides the main window (tooltips, the toolkit's
+    // dialogs), in the order of the widget tree.
+    std::vector<std::string> other_windows() const;
+    // Every widget of the main window, in the order of the widget tree; the menus and the
+    // other windows are left out.
+    std::vector<std::string> widgets() const;
+    ScreenRect place_of(std::string_view widget) const;
+    // Where the display's pointer is, and the program's widget there (empty when none).
+    std::pair<int, int> pointer_position() const;
+    std::string widget_at(int x, int y) const;
 
     // The document as the window holds it, and the file it belongs to.
     const editing::EditModel& document() const;
@@ -80,6 +119,16 @@ public:
     std::string status_label() const;
     // The button that shows `text`, such as "新規楽曲追加"; throws std::out_of_range.
     std::string button(std::string_view text) const;
+    // The problem count's button beside the next-id label.
+    std::string problems_button() const;
+    // The rows of the window "問題の一覧" (song_id, title, key, what is wrong, separated by
+    // tabs), and its widget of rows; none while it is closed.
+    std::vector<std::string> problem_rows() const;
+    std::string problem_rows_widget() const;
+    std::string problem_window() const;
+    // The text of the window "変更の確認", empty while it is closed.
+    std::string review_text() const;
+    std::string review_window() const;
     // The menu widget of the menu bar's cascade labelled `menu`; throws std::out_of_range.
     std::string menu_widget(std::string_view menu) const;
 

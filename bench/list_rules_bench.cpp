@@ -32,7 +32,7 @@ void search_keystroke(benchmark::State& state, const char* search_text, const ch
     editing::EntryListCache cache;
     std::size_t rows = 0;
     for (auto _ : state) {
-        if (first_after_load) cache.forget_all();
+        if (first_after_load) cache = editing::EntryListCache();
         std::vector<std::size_t> indices = cache.filter(entries, editing::search_key(search_text));
         cache.sort(entries, indices, mode);
         for (const std::size_t index : indices) {

@@ -213,7 +213,7 @@ def startup_figures(python_read_seconds):
 
 
 def widget_figures():
-    """The editing benchmarks with the real widgets, called directly in a warm editor."""
+    """The editing benchmarks with the real widgets, through the window's events in a warm editor."""
     out = os.path.join(WORK, "gui.json")
     subprocess.run([os.path.join(BUILD, "gui_bench"), "--benchmark_min_time=0.5",
                     "--benchmark_format=json", f"--benchmark_out={out}", "--benchmark_out_format=json"],
@@ -257,10 +257,74 @@ def typed_keystroke_figures():
           f"target at most {SEARCH_TARGET_MS} ms")
     print(f"  first title keystroke after a row   {spread(typed['first_title'], FIRST_TITLE_TARGET_MS)}   "
           f"target at most {FIRST_TITLE_TARGET_MS} ms")
+    print(f"  later title keystrokes of the run   {spread(typed['later_title'], FIRST_TITLE_TARGET_MS)}   "
+          f"target at most {FIRST_TITLE_TARGET_MS} ms")
     print(f"Ctrl+Z, key event to redraw, {TYPING_ROUNDS} rounds each:")
     for kind, samples in typed["undo"].items():
         target = UNDO_TARGET_MS[kind]
         print(f"  undo of {UNDO_STEPS[kind]:21} {spread(samples, target)}   target at most {target} ms")
+
+
+WINDOW_TARGETS_MS = {"problems": ("問題の一覧 opened", None), "review": ("変更の確認 with 1,000 songs changed", 1000),
+                     "charts": ("BMSから曲を追加… of 100 charts", 1000)}
+
+
+def window_figures():
+    """The problem list, the review and many charts, from the menu to the redraw."""
+    out = os.path.join(WORK, "windows.json")
+    subprocess.run([os.path.join(BUILD, "window_timing"), DATA_FILE, str(RUNS), out], check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        timed = json.load(f)
+    print(f"The whole file at a glance and many charts, menu to redraw, {RUNS} rounds:")
+    for name, (what, target) in WINDOW_TARGETS_MS.items():
+        samples = timed[name]
+        figures = (spread(samples, target) if target else
+                   f"median {statistics.median(samples):7.2f} ms, max {max(samples):7.2f} ms")
+        print(f"  {what:40} {figures}" + (f"   target under {target} ms" if target else ""))
+
+
+# Each rule's benchmarks at 100,000 songs (editor_bench), with the target they are held to.
+RULE_BENCHMARKS = [
+    ("BM_IdChangesAndSorts", None,
+     lambda b: f"history {b['history_MiB']:.1f} MiB, heap grew {b['heap_growth_MiB']:.1f} MiB, "
+               f"resident grew {b['resident_growth_MiB']:.1f} MiB (target within 64 MiB: "
+               f"{verdict(b['resident_growth_MiB'] <= 64 and b['history_MiB'] <= 64)})"),
+    ("first_check", 200, None),
+    ("edit_one_song", 2, None),
+    ("review", 1000, None),
+    ("typing_commit", None, None),
+    ("sort_moving_one_song", None, None),
+    ("delete_song", None, None),
+    ("new_song", None, None),
+    ("flush_one_change", None, None),
+    ("BM_SongsFromChartFiles", 1000, None),
+    ("BM_CheckEntries/entries:100000", None, None),
+]
+
+
+def rule_figures():
+    """The rules' own benchmarks at 100,000 songs (editor_bench), beside their targets."""
+    out = os.path.join(WORK, "rules.json")
+    names = "|".join("^" + n for n, _, _ in RULE_BENCHMARKS)
+    subprocess.run([os.path.join(BUILD, "editor_bench"), f"--benchmark_filter={names}",
+                    "--benchmark_format=json", f"--benchmark_out={out}", "--benchmark_out_format=json"],
+                   check=True, stdout=subprocess.DEVNULL)
+    with open(out) as f:
+        benchmarks = json.load(f)["benchmarks"]
+    print("The rules at 100,000 songs (editor_bench; the journal's with and without it, journal:1 and :0):")
+    for prefix, target, describe in RULE_BENCHMARKS:
+        for b in benchmarks:
+            if not b["name"].startswith(prefix) or "entries:10000/" in b["name"]:
+                continue
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+            ms = b["real_time"] * scale
+            line = f"  {b['name']:48} {ms:10.3f} ms"
+            if target:
+                line += f"   target under {target} ms: {verdict(ms < target)}"
+            if describe:
+                line += "   " + describe(b)
+            print(line)
 
 
 print(f"file: {os.path.getsize(DATA_FILE) / 1e6:.1f} MB; new processes: medians of {FRESH_RUNS} runs, "
@@ -274,6 +338,10 @@ startup_figures(python_read)
 print()
 typed_keystroke_figures()
 print()
-print("Editing with the real widgets, called directly:")
+print("Editing with the real widgets, through the window's events:")
 widget_figures()
+print()
+window_figures()
+print()
+rule_figures()
 print(f"load average at the end {os.getloadavg()[0]:.1f}")

@@ -85,7 +85,8 @@ public:
 
     using Listener = std::function<void(const ModelEvent&)>;
     // `listener` hears of every change from now on, after the listeners added before it.
-    void listen(Listener listener) { listeners_.push_back(std::move(listener)); }
+    // Listening changes nothing of the document: a view that only reads may listen.
+    void listen(Listener listener) const { listeners_.push_back(std::move(listener)); }
 
     const json::Value& data_ver() const { return data_ver_; }
     const std::vector<json::Value>& entries() const { return entries_; }
@@ -187,7 +188,7 @@ private:
         std::uint64_t step = 0;
     };
     std::optional<OpenRun> open_run_;
-    std::vector<Listener> listeners_;
+    mutable std::vector<Listener> listeners_;
 };
 
 // A song's id as messages name it: its song id where it converts, else the text form of

@@ -72,6 +72,19 @@ bool FormSession::field_differs(std::size_t i, const std::string& reference) con
     return !shown || !before || !json::identical(*shown, *before);
 }
 
+// A step is named after the fields the user changed, and the field typed into, not after
+// every member the commit writes: a title typed into a song whose level was stored as
+// text is "title の入力".
+std::string FormSession::edit_label(std::optional<std::size_t> typed_into) const {
+    std::string keys;
+    for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
+        if (i != typed_into && !field_differs(i, filled_[i])) continue;
+        if (!keys.empty()) keys += ", ";
+        keys += FORM_FIELDS[i].key;
+    }
+    return keys.empty() ? std::string() : keys + " の入力";
+}
+
 bool FormSession::edited_since_fill() const {
     for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
         if (field_differs(i, filled_[i])) return true;
@@ -101,13 +114,15 @@ bool FormSession::has_uncommitted_change() const {
 
 // ---- commits ----
 
-bool FormSession::commit(const CommitKind& kind) {
+bool FormSession::commit(const CommitKind& kind, std::optional<std::size_t> typed_into) {
     if (!current_) return true;
     const std::size_t index = *current_;
     try {
         const json::Object target = commit_target();
+        CommitKind named = kind;
+        if (named.label.empty()) named.label = edit_label(typed_into);
         changing_model_ = true;
-        const std::optional<CommitOutcome> outcome = model_.commit(index, target, kind);
+        const std::optional<CommitOutcome> outcome = model_.commit(index, target, named);
         changing_model_ = false;
         const json::Value* song_id = target.find("song_id");
         support::log("[AUTO] idx=" + std::to_string(index) +
@@ -161,12 +176,13 @@ void FormSession::edit(std::string_view key, std::string text) {
         end_run();
         run_ = field_run_prefix + std::to_string(++runs_);
     }
-    commit({run_, {}});
+    commit({run_, {}}, i);
 }
 
 void FormSession::leave(std::string_view key) {
     end_run();
-    if (FORM_FIELDS[field_index(key)].numeric && has_uncommitted_change()) commit({});
+    const std::size_t i = field_index(key);
+    if (FORM_FIELDS[i].numeric && has_uncommitted_change()) commit({}, i);
 }
 
 void FormSession::import(const std::vector<std::pair<std::string, std::string>>& values) {
@@ -200,8 +216,10 @@ bool FormSession::select(std::size_t index) {
 
 bool FormSession::commit_changes() {
     end_run();
-    if (!has_uncommitted_change()) return true;
-    return commit({}) || !(problem_ && problem_->blocks);
+    if (!has_uncommitted_change() || commit({})) return true;
+    if (!problem_ || !problem_->blocks) return true;
+    say(INPUT_ERROR + problem_->explanation(STAYS_ON_THE_SONG), NoticeTopic::input_error);
+    return false;
 }
 
 void FormSession::bind(std::size_t index) {
@@ -304,11 +322,17 @@ HistoryOutcome FormSession::move_history(bool forward) {
     const auto listed = [&](std::size_t index) { return !is_listed_ || is_listed_(index); };
     std::optional<std::size_t> shown = still_current;
     if (changed && (listed(*changed) || !still_current)) shown = changed;
+    // The current song was the one removed: the song that took its place, as after Delete.
+    const std::size_t count = model_.entries().size();
+    if (!shown && was_current && move.change.kind == Kind::entry_removed && count > 0) {
+        const std::size_t in_its_place = std::min(move.change.index, count - 1);
+        if (listed(in_its_place)) shown = in_its_place;
+    }
 
     std::string text = std::string(forward ? "やり直しました: " : "元に戻しました: ") + move.label;
+    if (changed && !listed(*changed))
+        text += "（song_id " + song_id_text(model_.entries()[*changed]) + " の曲は検索で隠れています）";
     if (shown) {
-        if (!listed(*shown))
-            text += "（song_id " + song_id_text(model_.entries()[*shown]) + " の曲は検索で隠れています）";
         bind(*shown);
     } else {
         unbind();

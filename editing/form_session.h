@@ -104,7 +104,8 @@ public:
     // Ctrl+Z and Ctrl+Y: an uncommitted change of the form is taken back first (the field
     // shows the stored value again), and nothing else happens; otherwise the model undoes
     // or redoes a step, and the form shows the song the step changed, or the song that was
-    // current when that one is gone or not listed.
+    // current when that one is gone or not listed, or when the current song itself was
+    // removed, the song that took its place, as after Delete.
     HistoryOutcome undo();
     HistoryOutcome redo();
     // The document as it is has been saved: the form's content is the new starting point.
@@ -116,13 +117,15 @@ private:
     std::size_t field_index(std::string_view key) const;
     // Fills the form from entry `index` and binds it there; checks the stored values.
     void bind(std::size_t index);
-    // Commits the form into the current entry as a step of `kind` (a run or not). False
-    // when the form cannot be collected; the problem then says why.
-    bool commit(const CommitKind& kind);
+    // Commits the form into the current entry as a step of `kind` (a run or not), named
+    // after the fields changed and `typed_into`. False when the form cannot be collected;
+    // the problem then says why.
+    bool commit(const CommitKind& kind, std::optional<std::size_t> typed_into = std::nullopt);
     // What a commit would write into the current entry: the form merged into the entry as
     // it was filled, or that entry itself when no field differs from what it was filled with.
     json::Object commit_target() const;
     bool edited_since_fill() const;
+    std::string edit_label(std::optional<std::size_t> typed_into) const;
     // Whether field `i` shows a value other than `reference` (texts for text fields,
     // values for numbers).
     bool field_differs(std::size_t i, const std::string& reference) const;

@@ -106,25 +106,11 @@ std::string match_text(const json::Object& entry) {
     return text;
 }
 
-void EntryListCache::forget(std::size_t index) {
-    song_ids_.forget(index);
-    match_texts_.forget(index);
-    titles_.forget(index);
-    artists_.forget(index);
-}
-
 void EntryListCache::follow(const DocumentChange& change) {
     song_ids_.follow(change);
     match_texts_.follow(change);
     titles_.follow(change);
     artists_.follow(change);
-}
-
-void EntryListCache::forget_all() {
-    song_ids_.forget_all();
-    match_texts_.forget_all();
-    titles_.forget_all();
-    artists_.forget_all();
 }
 
 std::vector<std::size_t> EntryListCache::filter(const std::vector<json::Value>& entries, std::string_view key) {
@@ -189,9 +175,12 @@ std::size_t EntryListCache::shared_song_id_count(const std::vector<json::Value>&
     return shared;
 }
 
-std::string EntryListCache::row_text(const std::vector<json::Value>& entries, std::size_t index) {
+std::string EntryListCache::row_text(const std::vector<json::Value>& entries, std::size_t index,
+                                     const std::set<document::SongId>& marks) {
     const document::SongId& id = song_id(entries, index);  // throws first when the entry is no object
-    return unmarked_row_text(id, entries[index].as_object());
+    std::string text = unmarked_row_text(id, entries[index].as_object());
+    if (marks.contains(id)) text += UNSAVED_MARK;
+    return text;
 }
 
 // Ids that all fit in 64 bits, as nearly always, are sorted as plain integers.
@@ -233,13 +222,6 @@ void EntryListCache::sort_by_text(const std::vector<json::Value>& entries, std::
     }
     stable_sort_by_key(keyed, descending);
     write_back(keyed, indices);
-}
-
-std::string row_text(const json::Value& entry, const std::set<document::SongId>& dirty) {
-    const document::SongId song_id = document::song_id_of(entry);
-    std::string text = unmarked_row_text(song_id, entry.as_object());
-    if (dirty.contains(song_id)) text += UNSAVED_MARK;
-    return text;
 }
 
 }  // namespace editing

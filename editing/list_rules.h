@@ -38,10 +38,6 @@ public:
     // Follows a change of the entries: what is known of the entries that stay the same
     // is kept, at their new places.
     void follow(const DocumentChange& change);
-    // Entry `index` changed.
-    void forget(std::size_t index);
-    // The entries were replaced.
-    void forget_all();
 
     // Entry indices, in document order, whose lower-cased match text contains `key`.
     // Throws std::runtime_error when an entry is not an object.
@@ -63,9 +59,11 @@ public:
     // How many song ids more than one entry has; entries whose id does not convert are
     // passed over.
     std::size_t shared_song_id_count(const std::vector<json::Value>& entries);
-    // What the row of entry `index` shows without the unsaved mark, "{song_id}  {title}",
-    // from the kept song id; the text itself is not kept. Throws document::SongIdError.
-    std::string row_text(const std::vector<json::Value>& entries, std::size_t index);
+    // What the row of entry `index` shows, "{song_id}  {title}" from the kept song id,
+    // followed by UNSAVED_MARK when that id is among `marks`; the text itself is not kept.
+    // Throws document::SongIdError.
+    std::string row_text(const std::vector<json::Value>& entries, std::size_t index,
+                         const std::set<document::SongId>& marks);
 
 private:
     // One fact per entry index, worked out when first asked for. A fact that fails is
@@ -85,13 +83,6 @@ private:
                 known_[index] = true;
             }
             return facts_[index];
-        }
-        void forget(std::size_t index) {
-            if (index < known_.size()) known_[index] = false;
-        }
-        void forget_all() {
-            facts_.clear();
-            known_.clear();
         }
         void follow(const DocumentChange& change) {
             follow_change(facts_, change, Fact());
@@ -114,10 +105,5 @@ private:
     PerEntry<std::string> titles_;
     PerEntry<std::string> artists_;
 };
-
-// The row text "{song_id}  {title}" with the coerced song id, followed by UNSAVED_MARK
-// when that id is in `dirty`.
-// Throws document::SongIdError when the song id does not convert.
-std::string row_text(const json::Value& entry, const std::set<document::SongId>& dirty);
 
 }  // namespace editing

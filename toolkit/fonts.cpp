@@ -13,14 +13,14 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string first_available_font_family(Interp& tk, std::initializer_list<std::string_view> families) {
+std::optional<std::string> available_font_family(Interp& tk, std::initializer_list<std::string_view> families) {
     const std::vector<std::string> installed = tk.call_list({"font", "families"});
     for (std::string_view family : families) {
         const bool found = std::any_of(installed.begin(), installed.end(),
                                        [&](const std::string& name) { return equal_ignoring_ascii_case(name, family); });
         if (found) return std::string(family);
     }
-    return families.size() > 0 ? std::string(*families.begin()) : std::string();
+    return std::nullopt;
 }
 
 }  // namespace tk

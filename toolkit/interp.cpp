@@ -186,7 +186,10 @@ int Interp::dispatch_command(ClientData data, Tcl_Interp* interp, int objc, Tcl_
 }
 
 std::string Interp::command(Callback fn) {
-    const std::string name = "::cxx_callback_" + std::to_string(next_command_id_++);
+    return command("::cxx_callback_" + std::to_string(next_command_id_++), std::move(fn));
+}
+
+std::string Interp::command(const std::string& name, Callback fn) {
     commands_.push_back(std::make_unique<CommandData>(CommandData{this, std::move(fn)}));
     Tcl_CreateObjCommand(interp_, name.c_str(), &Interp::dispatch_command, commands_.back().get(), nullptr);
     return name;

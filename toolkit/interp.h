@@ -77,6 +77,8 @@ public:
     // receives the command's arguments (without the name). An exception thrown by it
     // becomes a Tcl error of that command.
     std::string command(Callback fn);
+    // The same under the name `name` (such as "::editor::save"), which must be new.
+    std::string command(const std::string& name, Callback fn);
 
     // Runs `fn` once after `ms` milliseconds on the event loop. An exception escaping it
     // is handed to the background error report.

@@ -59,13 +59,17 @@ void use_japanese_dialogs(Interp& interp) {
     interp.call({"::msgcat::mclocale", "ja"});
 }
 
+std::string japanese_message_line_width(Interp& interp) {
+    std::string line;
+    for (int i = 0; i < MESSAGE_LINE_CHARACTERS; ++i) line += FULL_WIDTH_CHARACTER;
+    return interp.call({"font", "measure", "TkCaptionFont", line});
+}
+
 void make_room_for_japanese_lines(Interp& interp) {
     // Tk's message box sets its text's wrap length through the option database at a low
     // priority (3 inches, about 18 Japanese characters), which breaks Japanese questions
     // in the middle of a word: Tk breaks a line at spaces only, or else where it is full.
-    std::string line;
-    for (int i = 0; i < MESSAGE_LINE_CHARACTERS; ++i) line += FULL_WIDTH_CHARACTER;
-    const std::string width = interp.call({"font", "measure", "TkCaptionFont", line});
+    const std::string width = japanese_message_line_width(interp);
     interp.call({"option", "add", "*Dialog.msg.wrapLength", width, "startupFile"});
     interp.call({"option", "add", "*Dialog.dtl.wrapLength", width, "startupFile"});
 }

@@ -22,4 +22,8 @@ void use_japanese_dialogs(Interp& interp);
 // Japanese characters are loaded: worth it just before a dialog, not at start.
 void make_room_for_japanese_lines(Interp& interp);
 
+// The width, in pixels, of a line of MESSAGE_LINE_CHARACTERS full-width characters in the
+// message box's font.
+std::string japanese_message_line_width(Interp& interp);
+
 }  // namespace tk

@@ -1,6 +1,7 @@
-// Editing with the real widgets (under Xvfb) on large generated documents: a search
-// keystroke, the first search after a load, the first and a later keystroke in the title
-// field, the rebuild after a load, selecting a row.
+// Editing with the real widgets (under Xvfb) on large generated documents, each action
+// as the window's events: a search keystroke, the first search after an Open, the first
+// and a later keystroke in the title field, opening the document again, a click on
+// another row.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,10 +14,15 @@
 #include "bench/document_generator.h"
 #include "bench/gui/silent_dialogs.h"
 #include "document/data_file.h"
+#include "platform/utf8_path.h"
+#include "tests/window/window_driver.h"
 
 namespace {
 
-// One editor per document size, with the document loaded and row 0 current.
+// The list's deferred first-row selection (100 ms) and more.
+constexpr int AFTER_OPEN_MS = 150;
+
+// One editor per document size, with the document open and row 0 current.
 class Editor {
 public:
     explicit Editor(std::size_t entries) {
@@ -24,20 +30,27 @@ public:
         dir_ = mkdtemp(pattern);
         const auto data = dir_ / "music_data.json";
         document::write_json(data, json::Value(32), bench::generate_entries(entries));
-        app = std::make_unique<App>(dir_, &dialogs_);
-        app->toolkit().run_events_for(250);
-        app->load_json(data);
-        app->toolkit().run_events_for(150);
+        dialogs_.file_to_open = platform::utf8_from_path(data);
+        app_ = std::make_unique<App>(dir_, &dialogs_);
+        driver = std::make_unique<WindowDriver>(*app_);
+        driver->wait_for_startup();
+        open();
+        driver->wait(AFTER_OPEN_MS);
     }
     ~Editor() {
-        app.reset();
+        driver.reset();
+        app_.reset();
         std::filesystem::remove_all(dir_);
     }
-    std::unique_ptr<App> app;
+    // Opens the document again, as the menu's Open does, and lets nothing else run.
+    void open() { driver->choose_menu("ファイル", "開く..."); }
+
+    std::unique_ptr<WindowDriver> driver;
 
 private:
     std::filesystem::path dir_;
     SilentDialogs dialogs_;
+    std::unique_ptr<App> app_;
 };
 
 Editor& editor_for(std::size_t entries) {
@@ -47,81 +60,78 @@ Editor& editor_for(std::size_t entries) {
     return *e;
 }
 
-void select_row(App& app, int row) { app._select_row(static_cast<std::size_t>(row)); }
-
-// The list box measures and draws its rows when the event loop is idle: that work is
-// part of what a keystroke costs.
-void redraw(App& app) { app.toolkit().call({"update", "idletasks"}); }
-
-// Typing one more character into the search box: filter, sort and refill.
+// Typing one more character into the search box, and taking it back: filter, sort and
+// refill, drawn.
 void BM_SearchKeystroke(benchmark::State& state) {
-    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
-    const char* texts[] = {"1", "12", "1"};
+    WindowDriver& driver = *editor_for(static_cast<std::size_t>(state.range(0))).driver;
+    driver.search("1");
     std::size_t i = 0;
     for (auto _ : state) {
-        app.search_var.set(texts[i++ % 3]);
-        redraw(app);
+        driver.press(i++ % 2 == 0 ? "2" : "BackSpace");
+        driver.draw_pending();
     }
-    app.search_var.set("");
-    app.toolkit().run_events_for(150);
+    driver.search("");
+    driver.wait(AFTER_OPEN_MS);
 }
 
-// The first search after a load, which works out every entry's match text.
-void BM_FirstSearchAfterLoad(benchmark::State& state) {
-    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+// The first search after an Open, which works out every entry's match text. The search
+// box has the focus throughout, and no event runs between the Open and the keystroke:
+// the window would use the time to work out the match texts ahead.
+void BM_FirstSearchAfterOpen(benchmark::State& state) {
+    Editor& editor = editor_for(static_cast<std::size_t>(state.range(0)));
+    WindowDriver& driver = *editor.driver;
+    driver.search("");
     for (auto _ : state) {
         state.PauseTiming();
-        app._follow_change(editing::DocumentChange::replaced());
-        app.search_var.set("");
-        redraw(app);
+        driver.press("BackSpace");
+        editor.open();
+        driver.draw_pending();
         state.ResumeTiming();
-        app.search_var.set("1");
-        redraw(app);
+        driver.press("1");
+        driver.draw_pending();
     }
-    app.search_var.set("");
-    app.toolkit().run_events_for(150);
+    driver.search("");
+    driver.wait(AFTER_OPEN_MS);
 }
 
-// The first keystroke after a row was selected: mark, preserving rebuild, commit.
+// The first keystroke after a click on a row: mark, preserving rebuild, commit, drawn.
 void BM_FirstTitleKeystroke(benchmark::State& state) {
-    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+    WindowDriver& driver = *editor_for(static_cast<std::size_t>(state.range(0))).driver;
+    const std::string title = driver.view().field_widget("title");
     for (auto _ : state) {
         state.PauseTiming();
-        select_row(app, 0);
+        driver.click_row(0);
+        driver.focus(title);
         state.ResumeTiming();
-        app.toolkit().call({app.e_title, "insert", "end", "a"});
-        redraw(app);
+        driver.press("a");
+        driver.draw_pending();
     }
 }
 
-// The rebuild that follows loading a document: every row worked out and handed over.
-void BM_RebuildAfterLoad(benchmark::State& state) {
-    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
+// Opening the document again: read and checked, every row worked out and handed over.
+void BM_OpenAgain(benchmark::State& state) {
+    Editor& editor = editor_for(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        app._follow_change(editing::DocumentChange::replaced());
-        app._clear_list();
-        app.refresh_list();
-        redraw(app);
+        editor.open();
+        editor.driver->draw_pending();
     }
-    app.toolkit().run_events_for(150);
+    editor.driver->wait(AFTER_OPEN_MS);
 }
 
 // A later keystroke: only the commit and its log line.
 void BM_LaterTitleKeystroke(benchmark::State& state) {
-    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
-    select_row(app, 0);
-    app.toolkit().call({app.e_title, "insert", "end", "a"});
-    for (auto _ : state) {
-        app.toolkit().call({app.e_title, "insert", "end", "b"});
-    }
+    WindowDriver& driver = *editor_for(static_cast<std::size_t>(state.range(0))).driver;
+    driver.click_row(0);
+    driver.type("title", "a");
+    for (auto _ : state) driver.press("b");
 }
 
-// Selecting another row: commit into the previous entry and fill the form.
+// A click on another row: commit into the previous entry, fill the form, drawn.
 void BM_SelectAnotherRow(benchmark::State& state) {
-    App& app = *editor_for(static_cast<std::size_t>(state.range(0))).app;
-    int row = 0;
+    WindowDriver& driver = *editor_for(static_cast<std::size_t>(state.range(0))).driver;
+    std::size_t row = 0;
     for (auto _ : state) {
-        select_row(app, row);
+        driver.click_row(row);
         row = 1 - row;
     }
 }
@@ -129,9 +139,9 @@ void BM_SelectAnotherRow(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstSearchAfterLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSearchAfterOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTitleKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildAfterLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAgain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LaterTitleKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAnotherRow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

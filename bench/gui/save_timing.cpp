@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "app/app.h"
-#include "bench/gui/silent_dialogs.h"
+#include "bench/gui/opened_editor.h"
 #include "document/backup.h"
 #include "document/data_file.h"
+#include "platform/utf8_path.h"
+#include "tests/window/window_driver.h"
 
 namespace {
 
@@ -38,9 +40,8 @@ void remove_backups(const fs::path& folder) {
 }
 
 void write_list(std::ostream& out, const char* name, const std::vector<double>& values) {
-    out << '"' << name << "\": [";
-    for (std::size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << values[i];
-    out << ']';
+    out << '"' << name << "\": ";
+    write_numbers(out, values);
 }
 
 }  // namespace
@@ -59,24 +60,21 @@ int main(int argc, char** argv) {
     std::vector<double> save, backup, write;
     {
         SilentDialogs dialogs;
-        App app(folder, &dialogs);
-        tk::Interp& tk = app.toolkit();
-        tk.run_events_for(300);  // the start-up completion
-        app.load_json(data);
-        tk.run_events_for(300);
+        OpenedEditor editor(folder, dialogs, data, 300);
+        WindowDriver& driver = editor.driver();
         for (int round = 0; round < rounds; ++round) {
             save.push_back(seconds_of([&] {
-                app.cmd_save();
-                tk.call({"update", "idletasks"});
-                tk.await_window_system();
+                driver.save();  // Ctrl+S
+                driver.draw_pending();
             }));
             remove_backups(folder);
-            tk.run_events_for(300);
+            driver.wait(300);
         }
+        const editing::EditModel& model = driver.view().document();
         for (int round = 0; round < rounds; ++round) {
             // The backup made whole on its own, then a write that has nothing left to wait for.
             backup.push_back(seconds_of([&] { document::backup_json(data); }));
-            write.push_back(seconds_of([&] { document::write_json(data, app.model().data_ver(), app.model().entries()); }));
+            write.push_back(seconds_of([&] { document::write_json(data, model.data_ver(), model.entries()); }));
             remove_backups(folder);
         }
     }

@@ -1,23 +1,13 @@
+// The GUI tests' data files and what they read of the document.
 #include "app_fixture.h"
 
-#include "json/text.h"
 #include "document/song_entry.h"
+#include "document/text_form.h"
+#include "json/text.h"
 
-void AppTest::type_into(const std::string& widget, const std::string& text) {
-    // One insert per code point, so that every keystroke is its own change.
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t len = 1;
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0) {
-            len = 4;
-        } else if (lead >= 0xE0) {
-            len = 3;
-        } else if (lead >= 0xC0) {
-            len = 2;
-        }
-        app->toolkit().call({widget, "insert", "end", text.substr(i, len)});
-        i += len;
-    }
+std::string AppTest::stored(std::size_t index, std::string_view key) {
+    const json::Value* value = view().document().entries().at(index).as_object().find(key);
+    return value ? document::text_form(*value) : "<missing>";
 }
 
 std::string data_file_text(const std::vector<std::string>& entries) {

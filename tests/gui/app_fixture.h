@@ -3,6 +3,7 @@
 // program directory, with modal dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,20 @@
 #include "tests/window/window_driver.h"
 #include "toolkit/dialogs.h"
 
+// The answers of the question about unsaved changes, by their place.
+struct UnsavedAnswer {
+    static constexpr std::size_t save = 0;
+    static constexpr std::size_t drop = 1;
+    static constexpr std::size_t review = 2;
+    static constexpr std::size_t cancel = 3;
+};
+// The answers of the question about a file that another program changed.
+struct ChangedFileAnswer {
+    static constexpr std::size_t overwrite = 0;
+    static constexpr std::size_t review = 1;
+    static constexpr std::size_t cancel = 2;
+};
+
 struct FakeDialogs : tk::Dialogs {
     struct Call {
         std::string kind;
@@ -28,35 +43,55 @@ struct FakeDialogs : tk::Dialogs {
         std::filesystem::path folder;  // where a file dialog starts
         std::string file_name;         // the name a save dialog proposes
         tk::Answer default_answer = tk::Answer::yes;  // of a yes/no question
+        std::vector<std::string> buttons;             // of a question with answers of its own
     };
     std::deque<std::string> open_answers;
+    std::deque<std::vector<std::string>> open_several_answers;
     std::deque<std::string> save_answers;
     std::deque<bool> yes_no_answers;
     std::deque<tk::Answer> yes_no_cancel_answers;  // "no" when none is left
+    // When none is left: "保存しない" where it is an answer (the question about unsaved
+    // changes goes on without saving, as a "no"), else the last answer (nothing done).
+    std::deque<std::size_t> choice_answers;
     std::vector<Call> calls;
 
     std::string open_file(const std::string& title, const std::vector<tk::FileType>& types,
                           const std::filesystem::path& folder) override {
-        calls.push_back({"open", title, "", types, folder, "", tk::Answer::yes});
+        calls.push_back({"open", title, "", types, folder, "", tk::Answer::yes, {}});
         return pop(open_answers, std::string());
+    }
+    std::vector<std::string> open_files(const std::string& title, const std::vector<tk::FileType>& types,
+                                        const std::filesystem::path& folder) override {
+        calls.push_back({"open several", title, "", types, folder, "", tk::Answer::yes, {}});
+        return pop(open_several_answers, std::vector<std::string>());
     }
     std::string save_file(const std::string& title, const std::string& extension,
                           const std::vector<tk::FileType>& types, const std::filesystem::path& folder,
                           const std::string& file_name) override {
-        calls.push_back({"save", title, extension, types, folder, file_name, tk::Answer::yes});
+        calls.push_back({"save", title, extension, types, folder, file_name, tk::Answer::yes, {}});
         return pop(save_answers, std::string());
     }
     void show_error(const std::string& title, const std::string& message) override {
-        calls.push_back({"error", title, message, {}, {}, {}, tk::Answer::yes});
+        calls.push_back({"error", title, message, {}, {}, {}, tk::Answer::yes, {}});
     }
     using tk::Dialogs::ask_yes_no;
+    void show_info(const std::string& title, const std::string& message) override {
+        calls.push_back({"info", title, message, {}, {}, {}, tk::Answer::yes, {}});
+    }
     bool ask_yes_no(const std::string& title, const std::string& message, tk::Answer default_answer) override {
-        calls.push_back({"yesno", title, message, {}, {}, {}, default_answer});
+        calls.push_back({"yesno", title, message, {}, {}, {}, default_answer, {}});
         return pop(yes_no_answers, false);
     }
     tk::Answer ask_yes_no_cancel(const std::string& title, const std::string& message) override {
-        calls.push_back({"yesnocancel", title, message, {}, {}, {}, tk::Answer::yes});
+        calls.push_back({"yesnocancel", title, message, {}, {}, {}, tk::Answer::yes, {}});
         return pop(yes_no_cancel_answers, tk::Answer::no);
+    }
+    std::size_t ask_choice(const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, std::size_t) override {
+        calls.push_back({"choice", title, message, {}, {}, {}, tk::Answer::yes, buttons});
+        const auto drop = std::find(buttons.begin(), buttons.end(), "保存しない");
+        return pop(choice_answers, static_cast<std::size_t>(drop != buttons.end() ? drop - buttons.begin()
+                                                                                   : buttons.size() - 1));
     }
     std::vector<Call> of_kind(const std::string& kind) const {
         std::vector<Call> out;
@@ -87,29 +122,27 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
+    // Creates the window, as the program's start does, without letting any event run.
+    void create(DropSupport drop_support = DropSupport::when_available) { create_in(dir, drop_support); }
+    // The same with `program_dir` as the program's folder.
+    void create_in(const std::filesystem::path& program_dir, DropSupport drop_support = DropSupport::when_available) {
+        app = std::make_unique<App>(program_dir, &dialogs, drop_support);
+        driver = std::make_unique<WindowDriver>(*app);
+    }
     // Creates the window and lets the start-up completion (200 ms) run.
     void start() {
-        app = std::make_unique<App>(dir, &dialogs);
-        driver = std::make_unique<WindowDriver>(*app);
+        create();
         wait_for_startup();
     }
-    void wait_for_startup() { wait_for_timers(STARTUP_WAIT_MS); }
-    void wait(int ms) { app->toolkit().run_events_for(ms); }
-    // Lets the deferred first-row selection (100 ms) fire.
-    void settle() { wait_for_timers(SETTLE_WAIT_MS); }
-    // Waits `ms`, then for as long as the program's timers are still pending: a busy
-    // machine (wine on two loaded cores) runs them late.
-    void wait_for_timers(int ms) {
-        wait(ms);
-        for (int waited = 0; app->toolkit().has_pending_timers() && waited < LONGEST_TIMER_WAIT_MS; waited += 20) {
-            wait(20);
-        }
+    // Closes the window at once, asking nothing, and forgets it.
+    void destroy() {
+        driver.reset();
+        app.reset();
     }
-
-    // Generous beside the timers' delays, so that a busy machine does not fail a test.
-    static constexpr int STARTUP_WAIT_MS = 400;
-    static constexpr int SETTLE_WAIT_MS = 250;
-    static constexpr int LONGEST_TIMER_WAIT_MS = 20000;
+    void wait_for_startup() { driver->wait_for_startup(); }
+    void wait(int ms) { driver->wait(ms); }
+    // Lets the deferred first-row selection (100 ms) fire.
+    void settle() { driver->settle(); }
 
     std::filesystem::path write_file(const std::string& name, const std::string& content) {
         const std::filesystem::path path = dir / name;
@@ -147,25 +180,26 @@ protected:
         return n;
     }
     // The rows of the whole list; the list box holds only those in view.
-    std::vector<std::string> rows() { return app->_list_rows(); }
+    std::vector<std::string> rows() { return view().rows(); }
     // The selected row of the whole list in decimal, or the empty text when none is.
     std::string selected_row() {
-        const std::optional<std::size_t> row = app->_selected_row();
+        const std::optional<std::size_t> row = view().selected_row();
         return row ? std::to_string(*row) : std::string();
     }
-    std::string widget_text(const std::string& widget) {
-        return app->toolkit().call({widget, "cget", "-text"});
-    }
-    // Selects a row as a click does: the selection changes and the selection event runs.
-    void select_row(int row) { app->_select_row(static_cast<std::size_t>(row)); }
-    // Opens a data file with the Open command, as a user who picks it in the dialog.
+    // Opens a data file with the Open command, as a user who picks it in the dialog, and
+    // lets the first row be selected.
     void open_data_file(const std::filesystem::path& path) {
-        dialogs.open_answers.push_back(path.string());
-        app->cmd_open();
+        choose_to_open(path);
         settle();
     }
-    // Types text at the end of an entry field, one character at a time, as keystrokes do.
-    void type_into(const std::string& widget, const std::string& text);
+    // Chooses "開く..." with the open dialog answering `path`.
+    void choose_to_open(const std::filesystem::path& path) {
+        dialogs.open_answers.push_back(platform::utf8_from_path(path));
+        driver->choose_menu("ファイル", "開く...");
+    }
+    // The value of `key` in entry `index` of the document in its text form, "<missing>"
+    // when the entry has no such key.
+    std::string stored(std::size_t index, std::string_view key);
 
     std::filesystem::path dir;
     FakeDialogs dialogs;

@@ -11,8 +11,7 @@ namespace {
 
 const std::string UNFINISHED = "{\n    \"data_ver\": 32,\n    \"data\": [\n        {\n            \"song_id\": 10";
 const std::string BACKUP_SONGS = data_file_text({full_song(2000, "控え一"), full_song(2001, "控え二")});
-const std::string UNFINISHED_ERROR =
-    "expected ',' or '}' after an object member at line 5, column 26 (character offset 71)";
+const std::string UNFINISHED_ERROR = "5 行 26 列目（先頭から 71 文字の位置）に '}' か ',' がありません";
 
 class BackupOfferTest : public DocumentTest {
 protected:
@@ -25,7 +24,7 @@ protected:
     }
     std::string question() const {
         return "JSONの読み込みに失敗しました。\n" + UNFINISHED_ERROR + "\n\n最新のバックアップ " +
-               platform::display_path(backup) + "（2024-05-10 09:30:00）を開きますか？";
+               platform::display_path(backup) + "（2024-05-10 09:30:00 の保存の直前の内容）を開きますか？";
     }
     std::filesystem::path backup;
 };
@@ -36,7 +35,7 @@ TEST_F(BackupOfferTest, YesOpensTheBackupAsTheFileNoLeavesEverythingAsBefore) {
     for (const bool at_startup : {true, false}) {
         for (const bool yes : {true, false}) {
             SCOPED_TRACE(std::string(at_startup ? "start-up" : "Open") + (yes ? ", yes" : ", no"));
-            app.reset();
+            destroy();
             std::filesystem::remove_all(dir);
             std::filesystem::create_directories(dir);
             dialogs = FakeDialogs();
@@ -50,8 +49,7 @@ TEST_F(BackupOfferTest, YesOpensTheBackupAsTheFileNoLeavesEverythingAsBefore) {
                 make_broken_file_with_backups();
                 dialogs.calls.clear();
                 dialogs.yes_no_answers.push_back(yes);
-                dialogs.open_answers.push_back(data.string());
-                app->cmd_open();
+                choose_to_open(data);
             }
             settle();
             const auto asked = dialogs.of_kind("yesno");
@@ -62,20 +60,20 @@ TEST_F(BackupOfferTest, YesOpensTheBackupAsTheFileNoLeavesEverythingAsBefore) {
             EXPECT_EQ(count_messages("[ERROR] open failed: " + UNFINISHED_ERROR), at_startup ? 0u : 1u);
             EXPECT_EQ(read_file(data), UNFINISHED);
             if (yes) {
-                EXPECT_EQ(app->json_path, data);
+                EXPECT_EQ(view().document_path(), data);
                 EXPECT_EQ(rows(), (std::vector<std::string>{"2000  控え一", "2001  控え二"}));
-                EXPECT_EQ(app->status_var.get(),
+                EXPECT_EQ(view().status(),
                           "バックアップを開きました。保存すると " + platform::display_path(data) + " に書き戻します");
                 EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
                 // Not saved yet: closing asks.
-                dialogs.yes_no_cancel_answers.push_back(tk::Answer::cancel);
-                press_close_button();
+                dialogs.choice_answers.push_back(UnsavedAnswer::cancel);
+                driver->close_window();
                 EXPECT_EQ(questions(), 1u);
             } else if (at_startup) {
-                EXPECT_FALSE(app->json_path);
+                EXPECT_FALSE(view().document_path());
                 EXPECT_TRUE(rows().empty());
             } else {
-                EXPECT_EQ(app->json_path, dir / "music_data.json");
+                EXPECT_EQ(view().document_path(), dir / "music_data.json");
                 EXPECT_EQ(rows().size(), 3u);
                 EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(dir / "music_data.json"));
             }
@@ -89,20 +87,22 @@ TEST_F(BackupOfferTest, YesOpensTheBackupAsTheFileNoLeavesEverythingAsBefore) {
 TEST_F(BackupOfferTest, TheSaveAfterwardsBacksUpTheBrokenFileAndAsksOnlyAboutLaterChanges) {
     for (const bool changed_later : {false, true}) {
         SCOPED_TRACE(changed_later ? "changed after the backup was opened" : "unchanged");
-        app.reset();
+        destroy();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         dialogs = FakeDialogs();
         make_broken_file_with_backups();
         write_file("config.json", last_json_settings(data));
-        dialogs.yes_no_answers = {true, true};  // open the backup; overwrite when asked
+        dialogs.yes_no_answers = {true};                                  // open the backup
+        dialogs.choice_answers = {ChangedFileAnswer::overwrite};  // overwrite when asked
         start();
         settle();
         if (changed_later) write_file("data/music_data.json", UNFINISHED + " ");
         const std::string before = read_file(data);
-        app->cmd_save();
-        EXPECT_EQ(dialogs.of_kind("yesno").size(), changed_later ? 2u : 1u);
-        EXPECT_EQ(app->status_var.get(), "保存しました");
+        driver->save();
+        EXPECT_EQ(dialogs.of_kind("yesno").size(), 1u);
+        EXPECT_EQ(dialogs.of_kind("choice").size(), changed_later ? 1u : 0u);
+        EXPECT_EQ(view().status(), "保存しました");
         EXPECT_NE(read_file(data).find("\"title\": \"控え一\""), std::string::npos);
         const auto backups = backups_in(data.parent_path());
         ASSERT_EQ(backups.size(), 3u);
@@ -124,4 +124,20 @@ TEST_F(BackupOfferTest, WithoutABackupThatReadsTheErrorIsShownAsBefore) {
     const auto errors = dialogs.of_kind("error");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, "JSONの読み込みに失敗しました。\n" + UNFINISHED_ERROR);
+}
+
+// A file that cannot be read is not a broken one: what it holds is unknown, so no backup
+// is offered in its place (a save would then replace it unseen), only its error.
+TEST_F(BackupOfferTest, AFileThatCannotBeReadIsOfferedNoBackup) {
+    data = dir / "data" / "music_data.json";
+    std::filesystem::create_directories(data);  // a folder where the file should be: no read
+    write_file("data/music_data_backup_20240510_093000.json", BACKUP_SONGS);
+    start();
+    dialogs.open_answers.push_back(platform::utf8_from_path(data));
+    driver->choose_menu("ファイル", "開く...");
+    EXPECT_TRUE(dialogs.of_kind("yesno").empty());
+    const auto errors = dialogs.of_kind("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(starts_with(errors[0].text, "JSONの読み込みに失敗しました。\n")) << errors[0].text;
+    EXPECT_FALSE(view().document_path());
 }

@@ -5,6 +5,7 @@ namespace {
 const std::string TITLE_ONLY = "#TITLE \x82\xA0\x81\x60\n";  // "あ〜" in Shift_JIS
 const std::string FULL_HEADER = "#TITLE Song\r\n#GENRE Trance\r\n#ARTIST Someone\r\n";
 const std::string UTF8_HEADER = "#TITLE 蒼い風 (HYPER)\n#GENRE ポップ\n#ARTIST 歌い手\n";
+const char* const CHART_FIELDS[] = {"title", "title_ascii", "genre", "artist"};
 }  // namespace
 
 class BmsImportTest : public AppTest {
@@ -12,31 +13,26 @@ protected:
     // Fills the four fields with markers, so that untouched ones show.
     void start_with_marked_fields() {
         start();
-        for (const char* key : {"title", "title_ascii", "genre", "artist"}) {
-            app->form_var(key).set(std::string("old ") + key);
-        }
+        for (const char* key : CHART_FIELDS) driver->replace(key, std::string("old ") + key);
     }
     std::vector<std::string> fields() {
-        return {app->form_var("title").get(), app->form_var("title_ascii").get(), app->form_var("genre").get(),
-                app->form_var("artist").get()};
+        std::vector<std::string> shown;
+        for (const char* key : CHART_FIELDS) shown.push_back(view().field(key));
+        return shown;
     }
-    // Drops `paths` on `widget` as tkdnd does: it puts the paths, as one Tcl list, in
-    // place of %D in the widget's <<Drop>> binding and runs it.
-    void drop(const std::string& widget, const std::vector<std::string>& paths) {
-        tk::Interp& tk = app->toolkit();
-        const std::vector<std::string> script = tk.split_list(tk.call({"bind", widget, "<<Drop>>"}));
-        ASSERT_EQ(script.size(), 2u);
-        ASSERT_EQ(script[1], "%D");
-        std::vector<tk::Obj> path_words(paths.begin(), paths.end());
-        tk.call({script[0], tk::Obj::list(path_words)});
+    // Clicks the drop zone, which asks for a chart; the dialog answers `chart`, or is
+    // cancelled when `chart` is empty.
+    void pick(const std::filesystem::path& chart) {
+        if (!chart.empty()) dialogs.open_answers.push_back(chart.string());
+        driver->click(view().drop_zone());
     }
+    void drop(const std::string& widget, const std::vector<std::string>& paths) { driver->drop_files(widget, paths); }
 };
 
 TEST_F(BmsImportTest, ClickAsksWithTheChartFiltersAndFillsWhatTheChartHas) {
     start_with_marked_fields();
     const auto chart = write_file("charts/any name.txt", TITLE_ONLY);
-    dialogs.open_answers.push_back(chart.string());
-    app->toolkit().call({"event", "generate", app->frame_bms_drop, "<Button-1>"});
+    pick(chart);
 
     const auto opens = dialogs.of_kind("open");
     ASSERT_EQ(opens.size(), 1u);
@@ -48,16 +44,17 @@ TEST_F(BmsImportTest, ClickAsksWithTheChartFiltersAndFillsWhatTheChartHas) {
     EXPECT_EQ(opens[0].types[1].patterns, std::vector<std::string>{"*.*"});
 
     EXPECT_EQ(fields(), (std::vector<std::string>{"あ〜", "あ〜", "old genre", "old artist"}));
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（Shift_JIS）：any name.txt");
+    EXPECT_EQ(view().status(),
+              "BMS情報を読み込みました（Shift_JIS）。GENRE・ARTIST がないため、ジャンルとアーティストはそのままです：any name.txt");
     EXPECT_EQ(count_messages("[WARN]"), 0u);
 }
 
 TEST_F(BmsImportTest, CancelledPickChangesNothing) {
     start_with_marked_fields();
-    const std::string status_before = app->status_var.get();
-    app->_bms_pick_file();
+    const std::string status_before = view().status();
+    pick({});
     EXPECT_EQ(fields(), (std::vector<std::string>{"old title", "old title_ascii", "old genre", "old artist"}));
-    EXPECT_EQ(app->status_var.get(), status_before);
+    EXPECT_EQ(view().status(), status_before);
 }
 
 TEST_F(BmsImportTest, DropZoneTakesTheFirstChartPathWhateverItsCase) {
@@ -65,75 +62,77 @@ TEST_F(BmsImportTest, DropZoneTakesTheFirstChartPathWhateverItsCase) {
     const auto text = write_file("notes.txt", FULL_HEADER);
     const auto chart = write_file("my charts/Song [A].BME", FULL_HEADER);
     const auto later = write_file("later.bms", TITLE_ONLY);
-    drop(app->frame_bms_drop, {text.string(), chart.string(), later.string()});
+    drop(view().drop_zone(), {text.string(), chart.string(), later.string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"Song", "Song", "Trance", "Someone"}));
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（Shift_JIS）：Song [A].BME");
+    EXPECT_EQ(view().status(), "BMS情報を読み込みました（Shift_JIS）：Song [A].BME");
 }
 
+// A chart that cannot be read fills nothing, and the status line says it was not read.
 TEST_F(BmsImportTest, DropZoneReportsAVanishedFileAndStillSetsTheStatus) {
     start_with_marked_fields();
-    drop(app->frame_bms_drop, {(dir / "gone.bml").string()});
+    drop(view().drop_zone(), {(dir / "gone.bml").string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"old title", "old title_ascii", "old genre", "old artist"}));
     EXPECT_EQ(count_messages("[WARN] BMS parse failed: "), 1u);
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（Shift_JIS）：gone.bml");
+    EXPECT_EQ(view().status(), "BMSファイルを読めませんでした：gone.bml");
 }
 
 // Both status lines name the encoding the chart was read in.
 TEST_F(BmsImportTest, Utf8ChartsFillTheFormAndBothStatusLinesSaySo) {
     start_with_marked_fields();
-    drop(app->frame_bms_drop, {write_file("utf8.bms", UTF8_HEADER).string()});
+    drop(view().drop_zone(), {write_file("utf8.bms", UTF8_HEADER).string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"蒼い風 (HYPER)", "蒼い風 (HYPER)", "ポップ", "歌い手"}));
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（UTF-8）：utf8.bms");
+    EXPECT_EQ(view().status(), "BMS情報を読み込みました（UTF-8）：utf8.bms");
 
-    drop(app->dnd_label, {write_file("marked.bms", "\xEF\xBB\xBF#TITLE 菫色\r\n").string()});
+    drop(view().hint_label(), {write_file("marked.bms", "\xEF\xBB\xBF#TITLE 菫色\r\n").string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"菫色", "菫色", "ポップ", "歌い手"}));
-    EXPECT_EQ(app->status_var.get(), "BMSからタイトル/ジャンル/アーティストを取り込みました（UTF-8）");
+    EXPECT_EQ(view().status(),
+              "BMSからタイトルを取り込みました（UTF-8）。GENRE・ARTIST がないため、ジャンルとアーティストはそのままです");
 }
 
 TEST_F(BmsImportTest, DropZoneIgnoresADropWithoutChartPaths) {
     start_with_marked_fields();
-    const std::string status_before = app->status_var.get();
-    drop(app->frame_bms_drop, {write_file("a.bms.txt", FULL_HEADER).string()});
+    const std::string status_before = view().status();
+    drop(view().drop_zone(), {write_file("a.bms.txt", FULL_HEADER).string()});
     EXPECT_EQ(fields()[0], "old title");
-    EXPECT_EQ(app->status_var.get(), status_before);
+    EXPECT_EQ(view().status(), status_before);
 }
 
 TEST_F(BmsImportTest, HintLabelTakesTheFirstExistingBmsAndWarnsOfMissingValues) {
     start_with_marked_fields();
     const auto bme = write_file("first.bme", FULL_HEADER);
     const auto chart = write_file("with space/chart.BMS", TITLE_ONLY);
-    drop(app->dnd_label, {bme.string(), (dir / "gone.bms").string(), chart.string()});
+    drop(view().hint_label(), {bme.string(), (dir / "gone.bms").string(), chart.string()});
     EXPECT_EQ(fields(), (std::vector<std::string>{"あ〜", "あ〜", "old genre", "old artist"}));
     const std::vector<std::string> log = log_messages();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
               (std::vector<std::string>{"[WARN] BMS GENRE not found: " + platform::display_path(chart),
                                         "[WARN] BMS ARTIST not found: " + platform::display_path(chart),
-                                        "[STATUS] BMSからタイトル/ジャンル/アーティストを取り込みました（Shift_JIS）"}));
+                                        "[STATUS] BMSからタイトルを取り込みました（Shift_JIS）。GENRE・ARTIST がないため、"
+                                        "ジャンルとアーティストはそのままです"}));
     EXPECT_EQ(count_messages("[WARN] BMS parse failed"), 0u);
 }
 
 TEST_F(BmsImportTest, HintLabelIgnoresOtherChartKinds) {
     start_with_marked_fields();
-    const std::string status_before = app->status_var.get();
-    drop(app->dnd_label, {write_file("only.bme", FULL_HEADER).string()});
+    const std::string status_before = view().status();
+    drop(view().hint_label(), {write_file("only.bme", FULL_HEADER).string()});
     EXPECT_EQ(fields()[0], "old title");
-    EXPECT_EQ(app->status_var.get(), status_before);
+    EXPECT_EQ(view().status(), status_before);
 }
 
 TEST_F(BmsImportTest, ImportIntoTheCurrentSongMarksItAndCommitsThroughTheForm) {
     start();
     const auto data = write_file("music_data.json", data_file_text({full_song(1000, "Old")}));
     open_data_file(data);
-    ASSERT_EQ(app->_current_index, std::optional<std::size_t>(0));
-    drop(app->frame_bms_drop, {write_file("new.bms", FULL_HEADER).string()});
-    const json::Object& song = app->model().entries().at(0).as_object();
-    EXPECT_EQ(song.find("title")->as_string(), "Song");
-    EXPECT_EQ(song.find("title_ascii")->as_string(), "Song");
-    EXPECT_EQ(song.find("genre")->as_string(), "Trance");
-    EXPECT_EQ(song.find("artist")->as_string(), "Someone");
-    EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1000});
-    // The list was rebuilt once, when the first assignment marked the song, before it
-    // committed the new title.
-    EXPECT_EQ(rows(), std::vector<std::string>{"1000  Old ●"});
+    ASSERT_EQ(view().current_entry(), 0u);
+    drop(view().drop_zone(), {write_file("new.bms", FULL_HEADER).string()});
+    EXPECT_EQ(stored(0, "title"), "Song");
+    EXPECT_EQ(stored(0, "title_ascii"), "Song");
+    EXPECT_EQ(stored(0, "genre"), "Trance");
+    EXPECT_EQ(stored(0, "artist"), "Someone");
+    EXPECT_EQ(view().document().marks(), std::set<document::SongId>{1000});
+    // The row shows the song as it is now, one step of the history.
+    EXPECT_EQ(rows(), std::vector<std::string>{"1000  Song ●"});
+    EXPECT_EQ(view().menu_entry("編集", "元に戻す").label, "元に戻す: BMSの取り込み");
 }

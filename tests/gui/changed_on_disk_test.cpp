@@ -27,7 +27,7 @@ protected:
         return platform::display_path(data) +
                " は読み込んだ後に別のプログラムで変更されています。上書きしますか？（上書きの前に今のファイルのバックアップを作ります）";
     }
-    std::size_t overwrite_questions() const { return dialogs.of_kind("yesno").size(); }
+    std::size_t overwrite_questions() const { return dialogs.of_kind("choice").size(); }
 };
 
 }  // namespace
@@ -48,26 +48,26 @@ TEST_F(ChangedOnDiskTest, AChangeIsAskedAboutAndNoWritesNothing) {
     for (const auto& c : cases) {
         for (const bool yes : c.asks ? std::vector<bool>{true, false} : std::vector<bool>{true}) {
             SCOPED_TRACE(std::string(c.name) + (yes ? ", yes" : ", no"));
-            app.reset();
+            destroy();
             std::filesystem::remove_all(dir);
             std::filesystem::create_directories(dir);
             dialogs = FakeDialogs();
             open_three_songs();
-            type_into(app->e_title, "!");
+            driver->type("title", "!");
             c.change();
             const bool existed = std::filesystem::exists(data);
             const std::string before = existed ? read_file(data) : "";
-            dialogs.yes_no_answers.push_back(yes);
-            app->cmd_save();
+            dialogs.choice_answers.push_back(yes ? ChangedFileAnswer::overwrite : ChangedFileAnswer::cancel);
+            driver->save();
 
             ASSERT_EQ(overwrite_questions(), c.asks ? 1u : 0u);
             if (c.asks) {
-                EXPECT_EQ(dialogs.of_kind("yesno")[0].title, "確認");
-                EXPECT_EQ(dialogs.of_kind("yesno")[0].text, question());
+                EXPECT_EQ(dialogs.of_kind("choice")[0].title, "確認");
+                EXPECT_EQ(dialogs.of_kind("choice")[0].text, question());
             }
             if (!c.asks || yes) {
                 EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
-                EXPECT_EQ(app->status_var.get(), "保存しました");
+                EXPECT_EQ(view().status(), "保存しました");
                 const auto backups = backups_in(dir);
                 ASSERT_EQ(backups.size(), existed ? 1u : 0u);
                 if (existed) {
@@ -76,9 +76,9 @@ TEST_F(ChangedOnDiskTest, AChangeIsAskedAboutAndNoWritesNothing) {
             } else {
                 EXPECT_EQ(read_file(data), before);
                 EXPECT_TRUE(backups_in(dir).empty());
-                EXPECT_EQ(app->status_var.get(),
+                EXPECT_EQ(view().status(),
                           "保存しませんでした。" + platform::display_path(data) + " は別のプログラムで変更されています");
-                EXPECT_EQ(app->model().marks(), std::set<document::SongId>{1000});
+                EXPECT_EQ(view().document().marks(), std::set<document::SongId>{1000});
                 EXPECT_EQ(count_messages("[INFO] saved: "), 0u);
             }
         }
@@ -94,8 +94,8 @@ TEST_F(ChangedOnDiskTest, TheLastReadOrWriteIsWhatCounts) {
     } cases[] = {
         {"after a save", [this] {
              open_three_songs();
-             type_into(app->e_title, "!");
-             app->cmd_save();
+             driver->type("title", "!");
+             driver->save();
          }},
         {"read at start-up", [this] {
              data = write_file("music_data.json", THREE_SONGS);
@@ -106,20 +106,20 @@ TEST_F(ChangedOnDiskTest, TheLastReadOrWriteIsWhatCounts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        app.reset();
+        destroy();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         dialogs = FakeDialogs();
         c.load();
         ASSERT_EQ(overwrite_questions(), 0u);
-        type_into(app->e_title, "?");
-        app->cmd_save();
+        driver->type("title", "?");
+        driver->save();
         EXPECT_EQ(overwrite_questions(), 0u);  // nobody else wrote
 
         std::string changed = read_file(data);
         changed.replace(changed.find("二曲目"), std::string("二曲目").size(), "弐曲目");
         write_keeping_time(changed);
-        app->cmd_save();
+        driver->save();
         EXPECT_EQ(overwrite_questions(), 1u);
     }
 }
@@ -127,11 +127,11 @@ TEST_F(ChangedOnDiskTest, TheLastReadOrWriteIsWhatCounts) {
 // A file chosen in the save dialog was asked about there: it is overwritten at once.
 TEST_F(ChangedOnDiskTest, SaveAsOverAnExistingFileDoesNotAskAgain) {
     start();
-    app->cmd_new();
+    driver->click_button("新規楽曲追加");
     const auto target = write_file("other.json", THREE_SONGS);
     dialogs.save_answers.push_back(target.string());
-    app->cmd_save();
+    driver->save();
     EXPECT_EQ(overwrite_questions(), 0u);
-    EXPECT_EQ(app->status_var.get(), "保存しました");
-    EXPECT_EQ(backups_in(dir).size(), 1u);
+    EXPECT_EQ(view().status(), "保存しました");
+    EXPECT_EQ(backups_in(dir, "other").size(), 1u);
 }

@@ -8,36 +8,35 @@ TEST_F(AppTest, FileDialogsStartBesideTheFilesInUse) {
     // Each dialog is cancelled, unless an answer is queued; `kind`'s last one started in?
     const auto folder_of_last = [&](const std::string& kind) { return dialogs.of_kind(kind).back().folder; };
     const auto open_starts_in = [&] {
-        app->cmd_open();
+        driver->choose_menu("ファイル", "開く...");
         return folder_of_last("open");
     };
     const auto chart_dialog_starts_in = [&] {
-        app->_bms_pick_file();
+        driver->click(view().drop_zone());
         return folder_of_last("open");
     };
 
     EXPECT_EQ(open_starts_in(), dir);
     EXPECT_EQ(chart_dialog_starts_in(), dir);
-    app->cmd_save();
+    driver->save();
     ASSERT_EQ(dialogs.of_kind("save").size(), 1u);
     EXPECT_EQ(dialogs.of_kind("save")[0].folder, dir);
     EXPECT_EQ(dialogs.of_kind("save")[0].file_name, "music_data.json");
 
     const auto data = write_file("data/music_data.json", data_file_text({full_song(1000, "一曲目")}));
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
-    ASSERT_EQ(app->json_path, data);
+    choose_to_open(data);
+    ASSERT_EQ(view().document_path(), data);
     EXPECT_EQ(open_starts_in(), data.parent_path());
     EXPECT_EQ(chart_dialog_starts_in(), data.parent_path());
 
     const auto picked = write_file("picked_charts/picked.bms", "#TITLE A\n");
     dialogs.open_answers.push_back(picked.string());
-    app->_bms_pick_file();
+    driver->click(view().drop_zone());
     EXPECT_EQ(chart_dialog_starts_in(), picked.parent_path());
     EXPECT_EQ(open_starts_in(), data.parent_path());
 
     const auto dropped = write_file("dropped_charts/dropped.bms", "#TITLE B\n");
-    app->on_drop_files(app->toolkit().call({"list", platform::utf8_from_path(dropped)}));
-    EXPECT_EQ(app->form_var("title").get(), "B");
+    driver->drop_files(view().hint_label(), {platform::utf8_from_path(dropped)});
+    EXPECT_EQ(view().field("title"), "B");
     EXPECT_EQ(chart_dialog_starts_in(), dropped.parent_path());
 }

@@ -14,10 +14,14 @@ inline const std::string THREE_SONGS = data_file_text({full_song(1000, "一曲�
 
 inline bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-inline std::vector<std::filesystem::path> backups_in(const std::filesystem::path& folder) {
+// The backups of the data file `stem`.json in `folder`: beside the file they are named
+// "{stem}_backup_…", in the program's folder "{stem}_{hash of the file's folder}_backup_…".
+inline std::vector<std::filesystem::path> backups_in(const std::filesystem::path& folder,
+                                                     const std::string& stem = "music_data") {
     std::vector<std::filesystem::path> found;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        if (starts_with(e.path().filename().string(), "music_data_backup_")) found.push_back(e.path());
+        const std::string name = e.path().filename().string();
+        if (starts_with(name, stem + "_") && name.find("_backup_") != std::string::npos) found.push_back(e.path());
     }
     return found;
 }
@@ -30,12 +34,8 @@ protected:
         data = write_file("music_data.json", THREE_SONGS);
         open_data_file(data);
     }
-    // The window's close button, as the window manager reports a click on it.
-    void press_close_button() {
-        app->toolkit().call({app->toolkit().call({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
-    }
-    bool window_open() { return app->toolkit().main_window_exists(); }
-    std::size_t questions() { return dialogs.of_kind("yesnocancel").size(); }
+    bool window_open() { return view().is_open(); }
+    std::size_t questions() { return dialogs.of_kind("choice").size(); }
     std::filesystem::path data;
 };
 

@@ -9,9 +9,19 @@ protected:
         open_data_file(data);
     }
     std::vector<std::string> rows_found_by(const std::string& search) {
-        app->search_var.set(search);
+        driver->search(search);
         settle();
         return rows();
+    }
+    // The song each row stands for, as a click on the row shows it in the form:
+    // "{song_id}  {title}".
+    std::vector<std::string> songs_behind_rows() {
+        std::vector<std::string> songs;
+        for (std::size_t row = 0; row < rows().size(); ++row) {
+            driver->click_row(row);
+            songs.push_back(view().field("song_id") + "  " + view().field("title"));
+        }
+        return songs;
     }
     int opened_ = 0;
 };
@@ -19,35 +29,35 @@ protected:
 TEST_F(ListCacheTest, EditsShowInRowsAndSearches) {
     start();
     open({full_song(1, "alpha"), full_song(2, "beta")});
-    type_into(app->e_title, "x");
-    app->form_var("song_id").set("7");
-    app->auto_save_current();
+    driver->type("title", "x");
+    driver->replace("song_id", "7");
+    driver->leave_field();
     EXPECT_EQ(rows_found_by("alphax"), std::vector<std::string>{"7  alphax ●"});
     EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"2  beta", "7  alphax ●"}));
-    EXPECT_EQ(app->filtered_indices, (std::vector<std::size_t>{1, 0}));
+    EXPECT_EQ(songs_behind_rows(), (std::vector<std::string>{"2  beta", "7  alphax"}));
 }
 
 TEST_F(ListCacheTest, NewSortAndDeleteShowInRowsAndSearches) {
     start();
     open({full_song(3, "c"), full_song(1, "a"), full_song(2, "b")});
-    app->cmd_new();
+    driver->click_button("新規楽曲追加");
     EXPECT_EQ(rows_found_by("4"), std::vector<std::string>{"4   ●"});
 
     // Sort by song_id moves the entries: each row must stand for its entry's new place.
-    app->cmd_sort_by_id();
+    driver->click_button("song_idで並び替え");
     EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"1  a", "2  b", "3  c", "4   ●"}));
-    EXPECT_EQ(app->filtered_indices, (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(songs_behind_rows(), (std::vector<std::string>{"1  a", "2  b", "3  c", "4  "}));
     EXPECT_EQ(rows_found_by("b"), std::vector<std::string>{"2  b"});
-    EXPECT_EQ(app->filtered_indices, std::vector<std::size_t>{1});
+    EXPECT_EQ(songs_behind_rows(), std::vector<std::string>{"2  b"});
 
     // Deleting the first entry moves every later one up by one.
-    app->search_var.set("");
+    driver->search("");
     settle();
     dialogs.yes_no_answers.push_back(true);
-    app->cmd_delete();  // row 0, song 1, selected by the rebuild
+    driver->click_button("曲データの削除");  // row 0, song 1, selected by the rebuild
     settle();
     EXPECT_EQ(rows(), (std::vector<std::string>{"2  b", "3  c", "4   ●"}));
-    EXPECT_EQ(app->filtered_indices, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(songs_behind_rows(), (std::vector<std::string>{"2  b", "3  c", "4  "}));
     EXPECT_EQ(rows_found_by("a"), std::vector<std::string>{});
 }
 
@@ -65,20 +75,18 @@ TEST_F(ListCacheTest, ALoadReplacesEverythingTheListKept) {
 TEST_F(ListCacheTest, ARebuildKeepsTheRowsExactAndTheKeysWhereTheyWere) {
     start();
     open({full_song(1, "a"), full_song(2, "b"), full_song(3, "c"), full_song(4, "d")});
-    tk::Interp& tk = app->toolkit();
-    tk.call({"focus", "-force", app->listbox});
-    tk.call({"update"});
-    tk.call({"event", "generate", app->listbox, "<Key-Down>"});
-    tk.call({"event", "generate", app->listbox, "<Key-Down>"});
+    const std::string list = view().list_box();
+    driver->press_in(list, "Down");
+    driver->press_in(list, "Down");
     ASSERT_EQ(selected_row(), "2");
-    type_into(app->e_title, "x");  // marks the third row
-    EXPECT_EQ(rows(), (std::vector<std::string>{"1  a", "2  b", "3  c ●", "4  d"}));
-    EXPECT_EQ(selected_row(), "");
-    tk.call({"event", "generate", app->listbox, "<Key-Down>"});
+    driver->type("title", "x");  // marks the third row, which stays selected
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1  a", "2  b", "3  cx ●", "4  d"}));
+    EXPECT_EQ(selected_row(), "2");
+    driver->press_in(list, "Down");
     EXPECT_EQ(selected_row(), "3");
     EXPECT_EQ(rows_found_by("c"), std::vector<std::string>{"3  cx ●"});
     EXPECT_EQ(rows_found_by(""), (std::vector<std::string>{"1  a", "2  b", "3  cx ●", "4  d"}));
-    app->cmd_save();  // the mark goes from the third row
+    driver->save();  // the mark goes from the third row
     EXPECT_EQ(rows(), (std::vector<std::string>{"1  a", "2  b", "3  cx", "4  d"}));
-    EXPECT_EQ(tk.call_list({app->listbox, "get", 0, "end"}), rows());
+    EXPECT_EQ(view().rows_in_view(), rows());
 }

@@ -31,11 +31,6 @@ protected:
         }
         return folder;
     }
-    void open_file(const std::filesystem::path& path) {
-        dialogs.open_answers.push_back(platform::utf8_from_path(path));
-        app->cmd_open();
-        settle();
-    }
     // The last log message that begins with `start`, or the empty text.
     std::string last_message(const std::string& start) {
         const std::vector<std::string> messages = log_messages();
@@ -60,24 +55,26 @@ TEST_F(MessageTextTest, PathsStayWholeAndValuesFromTheFileAreCut) {
         std::string log_start;
         std::string shown;
     } cases[] = {
-        {"open a file missing from a deep folder", [&] { open_file(deep / "music_data.json"); },
+        {"open a file missing from a deep folder", [&] { open_data_file(deep / "music_data.json"); },
          "JSONの読み込みに失敗しました。\n", "[ERROR] open failed: ",
          platform::display_path(deep / "music_data.json")},
         {"save into a deep folder that does not exist",
          [&] {
-             app->cmd_new();
+             driver->click_button("新規楽曲追加");
              dialogs.save_answers.push_back(platform::utf8_from_path(deep / "music_data.json"));
-             app->cmd_save();
+             driver->save();
          },
          "保存に失敗しました。\n", "[ERROR] save failed: ", platform::display_path(deep)},
         {"open a file whose song id is a text of 100,000 characters",
-         [&] { open_file(write_file("long_id.json", long_id_file)); }, "JSONの読み込みに失敗しました。\n",
-         "[ERROR] open failed: ", "song_id を整数に変換できません: " + quoted_cut('x')},
+         [&] { open_data_file(write_file("long_id.json", long_id_file)); }, "JSONの読み込みに失敗しました。\n",
+         "[ERROR] open failed: ",
+         "1 曲目（song_id「" + std::string(support::VALUE_CHARACTERS - 1, 'x') +
+             "…」、タイトル「a」）：song_id を整数に変換できません: " + quoted_cut('x')},
         {"commit a song id of 1,000 digits",
          [&] {
-             open_file(write_file("long_digits.json", data_file_text({full_song(1, "a")})));
-             app->form_var("song_id").set(digits);
-             app->auto_save_current();
+             open_data_file(write_file("long_digits.json", data_file_text({full_song(1, "a")})));
+             driver->replace("song_id", digits);
+             driver->leave_field();
          },
          "", "[AUTO] idx=0 song_id=", std::string(support::VALUE_CHARACTERS - 1, '9') + "… 自動一時保存"},
     };

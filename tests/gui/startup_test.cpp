@@ -12,11 +12,11 @@ const std::string TWO_SONGS = data_file_text({full_song(1000, "一曲目"), full
 
 TEST_F(AppTest, FirstStartShowsAnEmptyWindowAndLogsTheStart) {
     start();
-    EXPECT_EQ(app->toolkit().call({"wm", "title", "."}), "ぽるてりか");
-    EXPECT_EQ(app->status_var.get(), "準備完了");
+    EXPECT_EQ(view().title(), "ぽるてりか");
+    EXPECT_EQ(view().status(), "準備完了");
     EXPECT_TRUE(rows().empty());
-    EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: -");
-    EXPECT_EQ(widget_text(app->dnd_label), "ここに .bms をドラッグ＆ドロップ（有効）");
+    EXPECT_EQ(view().next_id_text(), "次の空き song_id: -");
+    EXPECT_EQ(view().hint_text(), "ここに .bms をドラッグ＆ドロップ（有効）");
     ASSERT_FALSE(log_messages().empty());
     EXPECT_EQ(log_messages().back(), "[INFO] App started");
     EXPECT_EQ(count_messages("[INFO] tkdnd: enabled"), 1u);
@@ -26,34 +26,39 @@ TEST_F(AppTest, FirstStartShowsAnEmptyWindowAndLogsTheStart) {
 
 TEST_F(AppTest, WindowHasItsSizesMenuAndLabels) {
     start();
-    tk::Interp& tk = app->toolkit();
+    tk::Interp& tk = view().toolkit();
     EXPECT_EQ(tk.call({"wm", "minsize", "."}), "1000 640");
-    tk.call({"update"});
-    EXPECT_EQ(tk.call({"winfo", "width", "."}), "1200");
-    EXPECT_EQ(tk.call({"winfo", "height", "."}), "720");
-    EXPECT_EQ(tk.call({".menubar", "entrycget", 0, "-label"}), "ファイル");
-    EXPECT_EQ(tk.call({".menubar.file", "entrycget", 0, "-label"}), "開く...");
-    EXPECT_EQ(tk.call({".menubar.file", "entrycget", 1, "-label"}), "保存");
-    EXPECT_EQ(tk.call({".menubar.file", "entrycget", 1, "-accelerator"}), "Ctrl+S");
-    EXPECT_EQ(tk.call({".menubar.file", "type", 2}), "separator");
-    EXPECT_EQ(tk.call({".menubar.file", "entrycget", 3, "-label"}), "終了");
-    EXPECT_EQ(widget_text(app->btn_new), "新規楽曲追加");
-    EXPECT_EQ(widget_text(app->btn_delete), "曲データの削除");
+    driver->update();
+    EXPECT_EQ(view().place_of(".").width, 1200);
+    EXPECT_EQ(view().place_of(".").height, 720);
+    EXPECT_EQ(view().menu("ファイル"), (std::vector<MenuEntry>{{"開く...", "", true},
+                                                             {"保存", "Ctrl+S", true},
+                                                             {"BMSから曲を追加…", "", true},
+                                                             {},
+                                                             {"終了", "", true}}));
+    EXPECT_EQ(view().menu("編集"), (std::vector<MenuEntry>{{"元に戻す", "Ctrl+Z", false},
+                                                         {"やり直し", "Ctrl+Y", false},
+                                                         {},
+                                                         {"問題の一覧", "", true},
+                                                         {"変更の確認", "", true}}));
+    for (const char* text :
+         {"新規楽曲追加", "曲データの削除", "song_idで並び替え", "JSONを保存", "ログを開く", "JSONを開く..."}) {
+        EXPECT_NO_THROW(view().button(text)) << text;
+    }
     // Where the toolkit cannot draw the note, a picture of it stands left of the rest.
     const std::string drop_text = "ここに .bms / .bme / .bml をドラッグ＆ドロップ\n（またはクリックで選択）";
     if (tk::draws_characters_above_ffff(tk)) {
-        EXPECT_EQ(widget_text(app->frame_bms_drop), "🎵 " + drop_text);
+        EXPECT_EQ(view().drop_zone_text(), "🎵 " + drop_text);
     } else {
-        EXPECT_EQ(widget_text(app->frame_bms_drop), drop_text);
-        EXPECT_NE(tk.call({app->frame_bms_drop, "cget", "-image"}), "");
+        EXPECT_EQ(view().drop_zone_text(), drop_text);
+        EXPECT_NE(tk.call({view().drop_zone(), "cget", "-image"}), "");
     }
-    EXPECT_EQ(widget_text(app->btn_sort_id), "song_idで並び替え");
-    EXPECT_EQ(widget_text(app->btn_save_json), "JSONを保存");
-    EXPECT_EQ(widget_text(app->open_log_btn), "ログを開く");
-    EXPECT_EQ(widget_text(app->btn_open_json), "JSONを開く...");
-    EXPECT_EQ(app->level_entries.size(), 10u);
-    EXPECT_EQ(tk.call({app->listbox, "cget", "-selectmode"}), "browse");
-    EXPECT_EQ(tk.call({app->listbox, "cget", "-activestyle"}), "none");
+    for (const char* level : {"SPB_level", "SPN_level", "SPH_level", "SPA_level", "SPL_level", "DPB_level", "DPN_level",
+                              "DPH_level", "DPA_level", "DPL_level"}) {
+        EXPECT_NO_THROW(view().field_widget(level)) << level;
+    }
+    EXPECT_EQ(tk.call({view().list_box(), "cget", "-selectmode"}), "browse");
+    EXPECT_EQ(tk.call({view().list_box(), "cget", "-activestyle"}), "none");
 }
 
 // Every control lies whole inside each of its containers and gets at least the size it
@@ -61,64 +66,60 @@ TEST_F(AppTest, WindowHasItsSizesMenuAndLabels) {
 // with a status text too long for the status line.
 TEST_F(AppTest, EveryControlIsWholeAtTheInitialAndTheMinimumSize) {
     start();
-    tk::Interp& tk = app->toolkit();
-    app->status(std::string(400, 'x'));
+    tk::Interp& tk = view().toolkit();
+    // A chart whose long name the status line repeats.
+    dialogs.open_answers.push_back(write_file(std::string(240, 'x') + ".bms", "#TITLE A\n").string());
+    driver->click(view().drop_zone());
+    ASSERT_GT(view().status().size(), 240u);
     const auto number = [&](const char* info, const std::string& widget) {
         return std::stoi(tk.call({"winfo", info, widget}));
     };
     std::vector<std::string> controls;
-    const std::function<void(const std::string&)> collect = [&](const std::string& parent) {
-        for (const std::string& child : tk.call_list({"winfo", "children", parent})) {
-            const std::string kind = tk.call({"winfo", "class", child});
-            if (kind == "Menu" || kind == "Toplevel") continue;
-            if (tk.call({"winfo", "children", child}).empty()) {
-                controls.push_back(child);
-            } else {
-                collect(child);
-            }
-        }
-    };
-    collect(".");
+    for (const std::string& widget : view().widgets()) {
+        if (tk.call({"winfo", "children", widget}).empty()) controls.push_back(widget);
+    }
     ASSERT_GT(controls.size(), 50u);
-    for (const char* size : {"1200x720", "1000x640"}) {
-        tk.call({"wm", "geometry", ".", size});
+    for (const auto& [width, height] : {std::pair{1200, 720}, std::pair{1000, 640}}) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        driver->resize_window(width, height);
         wait(100);
-        ASSERT_EQ(tk.call({"winfo", "width", "."}) + "x" + tk.call({"winfo", "height", "."}), size);
+        ASSERT_EQ(view().place_of(".").width, width);
+        ASSERT_EQ(view().place_of(".").height, height);
         for (const std::string& control : controls) {
-            SCOPED_TRACE(std::string(size) + " " + control);
+            SCOPED_TRACE(size + " " + control);
             EXPECT_EQ(tk.call({"winfo", "ismapped", control}), "1");
-            if (control != app->status_label) {  // a long status text is cut, by design
+            if (control != view().status_label()) {  // a long status text is cut, by design
                 EXPECT_GE(number("width", control), number("reqwidth", control));
                 EXPECT_GE(number("height", control), number("reqheight", control));
             }
-            const int left = number("rootx", control);
-            const int top = number("rooty", control);
+            const ScreenRect inner = view().place_of(control);
             for (std::string outer = tk.call({"winfo", "parent", control}); !outer.empty();
                  outer = tk.call({"winfo", "parent", outer})) {
-                EXPECT_GE(left, number("rootx", outer)) << outer;
-                EXPECT_GE(top, number("rooty", outer)) << outer;
-                EXPECT_LE(left + number("width", control), number("rootx", outer) + number("width", outer)) << outer;
-                EXPECT_LE(top + number("height", control), number("rooty", outer) + number("height", outer)) << outer;
+                const ScreenRect around = view().place_of(outer);
+                EXPECT_GE(inner.x, around.x) << outer;
+                EXPECT_GE(inner.y, around.y) << outer;
+                EXPECT_LE(inner.x + inner.width, around.x + around.width) << outer;
+                EXPECT_LE(inner.y + inner.height, around.y + around.height) << outer;
             }
         }
     }
 }
 
 TEST_F(AppTest, WithoutTkdndTheHintKeepsItsTextAndAClickStillImports) {
-    app = std::make_unique<App>(dir, &dialogs, DropSupport::never);
+    create(DropSupport::never);
     wait_for_startup();
-    EXPECT_FALSE(app->tk_dnd_available);
-    EXPECT_EQ(widget_text(app->dnd_label), "ここに .bms をドラッグ＆ドロップ可（tkdndがある場合）");
+    EXPECT_FALSE(view().drop_support());
+    EXPECT_EQ(view().hint_text(), "ここに .bms をドラッグ＆ドロップ可（tkdndがある場合）");
     EXPECT_EQ(count_messages("[INFO] tkdnd: enabled"), 0u);
     EXPECT_EQ(count_messages("[WARN] tkdnd: drag-and-drop binding not available: "), 1u);
     EXPECT_EQ(log_messages().back(), "[INFO] App started");
-    EXPECT_EQ(app->toolkit().call({"bind", app->frame_bms_drop, "<<Drop>>"}), "");
     const auto chart = write_file("chart.bms", "#TITLE Song\n#ARTIST Someone\n");
+    EXPECT_THROW(driver->drop_files(view().drop_zone(), {chart.string()}), std::runtime_error);  // takes no drop
     dialogs.open_answers.push_back(chart.string());
-    app->toolkit().call({"event", "generate", app->frame_bms_drop, "<Button-1>"});
-    EXPECT_EQ(app->form_var("title").get(), "Song");
-    EXPECT_EQ(app->form_var("artist").get(), "Someone");
-    EXPECT_EQ(app->status_var.get(), "BMS情報を読み込みました（Shift_JIS）：chart.bms");
+    driver->click(view().drop_zone());
+    EXPECT_EQ(view().field("title"), "Song");
+    EXPECT_EQ(view().field("artist"), "Someone");
+    EXPECT_EQ(view().status(), "BMS情報を読み込みました（Shift_JIS）。GENRE がないため、ジャンルはそのままです：chart.bms");
 }
 
 TEST_F(AppTest, RemembersTheLastFileAndLoadsItAtTheNextStart) {
@@ -127,10 +128,10 @@ TEST_F(AppTest, RemembersTheLastFileAndLoadsItAtTheNextStart) {
     start();
     settle();
     EXPECT_EQ(rows(), (std::vector<std::string>{"1000  一曲目", "1001  二曲目"}));
-    EXPECT_EQ(app->json_path, data);
-    EXPECT_EQ(app->_current_index, 0u);
-    EXPECT_EQ(app->form_var("title").get(), "一曲目");
-    EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: 1002");
+    EXPECT_EQ(view().document_path(), data);
+    EXPECT_EQ(view().current_entry(), 0u);
+    EXPECT_EQ(view().field("title"), "一曲目");
+    EXPECT_EQ(view().next_id_text(), "次の空き song_id: 1002");
     EXPECT_EQ(log_messages().back(), "[INFO] App started");
 }
 
@@ -154,7 +155,7 @@ TEST_F(AppTest, InvalidLastFileShowsTheErrorBoxWithoutAnErrorLine) {
     EXPECT_EQ(errors[0].text, "JSONの読み込みに失敗しました。\nJSONフォーマットが不正です（{data_ver, data: []} 必須）");
     EXPECT_EQ(count_messages("[ERROR]"), 0u);
     EXPECT_EQ(log_messages().back(), "[INFO] App started");
-    EXPECT_FALSE(app->json_path);
+    EXPECT_FALSE(view().document_path());
 }
 
 TEST_F(AppTest, DamagedSettingsAreWarnedAboutAndReplacedByTheNextOpen) {
@@ -162,17 +163,24 @@ TEST_F(AppTest, DamagedSettingsAreWarnedAboutAndReplacedByTheNextOpen) {
     const auto data = write_file("music_data.json", TWO_SONGS);
     start();
     EXPECT_EQ(count_messages("[WARN] config load failed: "), 1u);
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
+    choose_to_open(data);
     EXPECT_EQ(read_file(dir / "config.json"), last_json_settings(data));
 }
 
-// The remembered data file is read ahead while the start-up completion waits; the tests
-// run that read themselves, then change the files, then let the completion run.
+// The remembered data file is read ahead once the window is first drawn, while the
+// start-up completion waits; whatever was read, the window shows the files as they are
+// when the completion runs. The tests let the window be drawn, then change the files,
+// then let the completion run.
 class StartupPrefetchTest : public AppTest {
 protected:
-    // The window as the constructor leaves it: nothing drawn, nothing read ahead yet.
-    void construct() { app = std::make_unique<App>(dir, &dialogs); }
+    // Creates the window and lets it be drawn, which reads the remembered file ahead. False
+    // where that took longer than the completion waits (a loaded machine), so that the
+    // completion has run already.
+    bool create_and_draw() {
+        create();
+        driver->update();
+        return count_messages("[INFO] App started") == 0;
+    }
     // New content of the same size, with the old last write time restored, as "touch -r"
     // leaves it: only the file's change time tells.
     void rewrite_keeping_size_and_time(const std::filesystem::path& path, const std::string& text) {
@@ -238,13 +246,12 @@ TEST_F(StartupPrefetchTest, TheCompletionShowsTheFilesAsTheyAreWhenItRuns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        app.reset();
+        destroy();
         dialogs.calls.clear();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directory(dir);
         const auto data = remember("music_data.json", c.content_before);
-        construct();
-        app->_prefetch_startup_document();
+        if (!create_and_draw()) GTEST_SKIP() << "the start-up completion ran before the window was drawn";
         c.change_after_prefetch(data);
         wait_for_startup();
         EXPECT_EQ(rows(), c.rows);
@@ -258,46 +265,39 @@ TEST_F(StartupPrefetchTest, TheCompletionShowsTheFilesAsTheyAreWhenItRuns) {
     }
 }
 
-TEST_F(StartupPrefetchTest, TheFirstDrawingReadsTheFileBeforeTheCompletion) {
-    const auto data = remember("music_data.json", TWO_SONGS);
-    construct();
-    app->toolkit().call({"event", "generate", ".", "<Expose>"});
-    app->toolkit().run_pending_events();
-    // Where building the window took longer than the completion's 200 ms (wine), the
-    // completion has already run, and taken what was read ahead.
-    if (rows().empty()) {
-        ASSERT_TRUE(app->_prepared_document);
-        EXPECT_EQ(app->_prepared_document->path, data);
-    }
+// What the first drawing reads ahead shows only with the completion.
+TEST_F(StartupPrefetchTest, TheDocumentAppearsWithTheCompletionNotWithTheFirstDrawing) {
+    remember("music_data.json", TWO_SONGS);
+    if (!create_and_draw()) GTEST_SKIP() << "the start-up completion ran before the window was drawn";
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(view().title(), "ぽるてりか");
+    EXPECT_TRUE(dialogs.calls.empty());
     wait_for_startup();
     settle();
-    EXPECT_FALSE(app->_prepared_document);
     EXPECT_EQ(rows(), TWO_ROWS);
-    EXPECT_EQ(app->form_var("title").get(), "一曲目");
+    EXPECT_EQ(view().field("title"), "一曲目");
 }
 
 TEST_F(StartupPrefetchTest, UnreadableSettingsAreWarnedAboutOnceByTheCompletion) {
     write_file("config.json", "{not json");
-    construct();
-    app->_prefetch_startup_document();
+    create_and_draw();
     wait_for_startup();
     EXPECT_EQ(count_messages("[WARN] config load failed: "), 1u);
 }
 
 // The completion takes what was read ahead whether it uses it or not: a later Open reads
-// the file, and a window first drawn after the completion reads nothing ahead.
+// the file as it is then, and a window drawn again after the completion reads nothing
+// ahead.
 TEST_F(StartupPrefetchTest, NothingReadAheadOutlivesTheCompletion) {
     const auto data = remember("music_data.json", TWO_SONGS);
-    construct();
-    app->_prefetch_startup_document();
+    if (!create_and_draw()) GTEST_SKIP() << "the start-up completion ran before the window was drawn";
     std::filesystem::remove(dir / "config.json");
     wait_for_startup();
     EXPECT_TRUE(rows().empty());
     write_file("config.json", last_json_settings(data));
-    app->_prefetch_startup_document();
-    EXPECT_FALSE(app->_prepared_document);
+    driver->resize_window(1100, 700);
+    wait(100);
     rewrite_keeping_size_and_time(data, TWO_SONGS_RENAMED);
-    dialogs.open_answers.push_back(data.string());
-    app->cmd_open();
+    open_data_file(data);
     EXPECT_EQ(rows(), RENAMED_ROWS);
 }

@@ -29,21 +29,20 @@ class StoredValueTest : public AppTest {
 protected:
     // Song 2 "B" first in the file, then song 1 "A" holding the stored value, so that the
     // song_id order (the rows) differs from the file order: row 0 shows the stored value.
-    void open_with(const StoredValue& stored) {
-        if (app) app.reset();
+    void open_with(const StoredValue& odd) {
+        destroy();
         dialogs = FakeDialogs();
         start();
-        odd_song = full_song(1, "A", {{stored.key, stored.value}});
+        odd_song = full_song(1, "A", {{odd.key, odd.value}});
         data = write_file("music_data.json", data_file_text({full_song(2, "B"), odd_song}));
         open_data_file(data);
-        ASSERT_EQ(app->_current_index, 1u);
+        ASSERT_EQ(view().current_entry(), 1u);
     }
     json::Value odd_song_as_read() { return json::parse(odd_song); }
     const json::Value& song_in_file(std::size_t i) {
         written = document::read_json(data);
         return written.find("data")->as_array().at(i);
     }
-    std::string style_of(const std::string& key) { return app->toolkit().call({app->form_entry(key), "cget", "-style"}); }
 
     std::filesystem::path data;
     std::string odd_song;
@@ -51,88 +50,84 @@ protected:
 };
 
 TEST_F(StoredValueTest, UntouchedFormMarksTheValueAndBlocksNothing) {
-    for (const StoredValue& stored : STORED_VALUES) {
-        SCOPED_TRACE(stored.name);
-        open_with(stored);
-        const bool fails = !stored.failure.empty();
-        EXPECT_EQ(style_of(stored.key), fails ? "FileValue.TEntry" : "");
+    for (const StoredValue& odd : STORED_VALUES) {
+        SCOPED_TRACE(odd.name);
+        open_with(odd);
+        const bool fails = !odd.failure.empty();
+        EXPECT_EQ(view().field_mark(odd.key), fails ? FieldMark::file_value : FieldMark::none);
         if (fails) {
-            EXPECT_TRUE(contains(app->status_var.get(), "ファイルの値に注意：" + stored.failure));
+            EXPECT_TRUE(contains(view().status(), "ファイルの値に注意：" + odd.failure));
         }
 
-        // Save writes the song as it was read, when the form cannot commit it.
-        const std::size_t warnings_before = count_messages("[WARN] 自動一時保存失敗: " + stored.failure);
-        app->cmd_save();
+        // Save writes the song as it was read: only looked at, it is never committed.
+        const std::size_t warnings_before = count_messages("[WARN] 自動一時保存失敗: ");
+        driver->save();
         EXPECT_TRUE(dialogs.of_kind("error").empty());
-        EXPECT_EQ(app->status_var.get(), "保存しました");
-        if (fails) {
-            EXPECT_EQ(song_in_file(1), odd_song_as_read());
-            EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: " + stored.failure) - warnings_before, 1u);
-        } else {
-            EXPECT_EQ(song_in_file(1).as_object().find(stored.key)->as_int64(), 12);
-        }
+        EXPECT_EQ(view().status(), "保存しました");
+        EXPECT_EQ(song_in_file(1), odd_song_as_read());
+        EXPECT_EQ(count_messages("[WARN] 自動一時保存失敗: "), warnings_before);
         settle();
 
-        select_row(1);  // another song
-        EXPECT_EQ(app->_current_index, 0u);
-        EXPECT_EQ(app->form_var("title").get(), "B");
-        EXPECT_EQ(style_of(stored.key), "");
+        driver->click_row(1);  // another song
+        EXPECT_EQ(view().current_entry(), 0u);
+        EXPECT_EQ(view().field("title"), "B");
+        EXPECT_EQ(view().field_mark(odd.key), FieldMark::none);
         if (fails) {
-            EXPECT_EQ(app->model().entries()[1], odd_song_as_read());
+            EXPECT_EQ(view().document().entries()[1], odd_song_as_read());
         }
-        select_row(0);
+        driver->click_row(0);
 
-        app->cmd_sort_by_id();
-        EXPECT_EQ(app->model().entries()[0].as_object().find("title")->as_string(), "A");
+        driver->click_button("song_idで並び替え");
+        EXPECT_EQ(stored(0, "title"), "A");
         settle();
 
-        app->cmd_new();
-        EXPECT_EQ(app->model().entries().size(), 3u);
-        EXPECT_EQ(app->_current_index, 2u);
+        driver->click_button("新規楽曲追加");
+        EXPECT_EQ(view().document().entries().size(), 3u);
+        EXPECT_EQ(view().current_entry(), 2u);
 
         // Closing asks nothing: nothing typed is lost (New asks, so a fresh window).
-        open_with(stored);
-        app->cmd_exit();
-        EXPECT_TRUE(dialogs.of_kind("yesnocancel").empty());
-        EXPECT_FALSE(app->toolkit().main_window_exists());
+        open_with(odd);
+        driver->choose_menu("ファイル", "終了");
+        EXPECT_TRUE(dialogs.of_kind("choice").empty());
+        EXPECT_FALSE(view().is_open());
     }
 }
 
 TEST_F(StoredValueTest, TypingIntoAnotherFieldBlocksAndNamesTheFieldInTheWay) {
-    for (const StoredValue& stored : STORED_VALUES) {
-        SCOPED_TRACE(stored.name);
-        open_with(stored);
-        type_into(app->e_title, "x");
-        if (stored.failure.empty()) {  // commits: nothing stands in the way
-            EXPECT_EQ(app->model().entries()[1].as_object().find("title")->as_string(), "Ax");
-            select_row(1);
-            EXPECT_EQ(app->_current_index, 0u);
+    for (const StoredValue& odd : STORED_VALUES) {
+        SCOPED_TRACE(odd.name);
+        open_with(odd);
+        driver->type("title", "x");
+        if (odd.failure.empty()) {  // commits: nothing stands in the way
+            EXPECT_EQ(stored(1, "title"), "Ax");
+            driver->click_row(1);
+            EXPECT_EQ(view().current_entry(), 0u);
             continue;
         }
-        const std::string in_the_way = stored.failure + "（" + stored.key + " はファイルにあった値です";
-        EXPECT_EQ(style_of(stored.key), "Invalid.TEntry");
-        EXPECT_TRUE(contains(app->status_var.get(), "入力エラー：" + in_the_way)) << app->status_var.get();
+        const std::string in_the_way = odd.failure + "（" + odd.key + " はファイルにあった値です";
+        EXPECT_EQ(view().field_mark(odd.key), FieldMark::invalid);
+        EXPECT_TRUE(contains(view().status(), "入力エラー：" + in_the_way)) << view().status();
 
-        select_row(1);
-        EXPECT_EQ(app->_current_index, 1u);
-        EXPECT_TRUE(contains(app->status_var.get(), in_the_way + "。直すまで他の曲に移れません）"));
-        app->cmd_new();
-        EXPECT_EQ(app->model().entries().size(), 2u);
-        app->cmd_sort_by_id();
-        EXPECT_EQ(app->model().entries()[0].as_object().find("title")->as_string(), "B");
+        driver->click_row(1);
+        EXPECT_EQ(view().current_entry(), 1u);
+        EXPECT_TRUE(contains(view().status(), in_the_way + "。直すまで他の曲に移れません）"));
+        driver->click_button("新規楽曲追加");
+        EXPECT_EQ(view().document().entries().size(), 2u);
+        driver->click_button("song_idで並び替え");
+        EXPECT_EQ(stored(0, "title"), "B");
         const std::string before = read_file(data);
-        app->cmd_save();
+        driver->save();
         ASSERT_EQ(dialogs.of_kind("error").size(), 1u);
-        EXPECT_EQ(dialogs.of_kind("error")[0].text, "保存に失敗しました。\n" + stored.failure + "（" + stored.key +
+        EXPECT_EQ(dialogs.of_kind("error")[0].text, "保存に失敗しました。\n" + odd.failure + "（" + odd.key +
                                                          " はファイルにあった値です）");
         EXPECT_EQ(read_file(data), before);
-        EXPECT_EQ(app->form_var("title").get(), "Ax");
+        EXPECT_EQ(view().field("title"), "Ax");
 
         // Closing asks; Yes tries to save, which fails, so the window stays.
-        dialogs.yes_no_cancel_answers.push_back(tk::Answer::yes);
-        app->cmd_exit();
-        EXPECT_EQ(dialogs.of_kind("yesnocancel").size(), 1u);
-        EXPECT_TRUE(app->toolkit().main_window_exists());
+        dialogs.choice_answers.push_back(UnsavedAnswer::save);
+        driver->choose_menu("ファイル", "終了");
+        EXPECT_EQ(dialogs.of_kind("choice").size(), 1u);
+        EXPECT_TRUE(view().is_open());
     }
 }
 
@@ -140,37 +135,33 @@ TEST_F(StoredValueTest, TypingIntoAnotherFieldBlocksAndNamesTheFieldInTheWay) {
 // stored entry, and the block and the red mark go.
 TEST_F(StoredValueTest, SelectingTheCurrentRowAgainRefillsTheFormAndLiftsTheBlock) {
     open_with(STORED_VALUES[0]);  // SPB_level 150
-    app->form_var("volume").set("abc");
-    type_into(app->e_title, "x");
-    select_row(1);
-    ASSERT_EQ(app->_current_index, 1u);
+    driver->replace("volume", "abc");
+    driver->type("title", "x");
+    driver->click_row(1);
+    ASSERT_EQ(view().current_entry(), 1u);
 
-    select_row(0);  // the current song's row
-    EXPECT_EQ(app->form_var("title").get(), "A");
-    EXPECT_EQ(app->form_var("volume").get(), "100");
-    EXPECT_EQ(style_of("volume"), "");
-    EXPECT_EQ(style_of("SPB_level"), "FileValue.TEntry");
-    EXPECT_FALSE(app->_form_problem->blocks);
-    select_row(1);
-    EXPECT_EQ(app->_current_index, 0u);
-    EXPECT_EQ(app->model().entries()[1], odd_song_as_read());
+    driver->click_row(0);  // the current song's row
+    EXPECT_EQ(view().field("title"), "A");
+    EXPECT_EQ(view().field("volume"), "100");
+    EXPECT_EQ(view().field_mark("volume"), FieldMark::none);
+    EXPECT_EQ(view().field_mark("SPB_level"), FieldMark::file_value);  // which blocks nothing
+    driver->click_row(1);
+    EXPECT_EQ(view().current_entry(), 0u);
+    EXPECT_EQ(view().document().entries()[1], odd_song_as_read());
 }
 
 TEST_F(StoredValueTest, OpenLeavesNoProblemOfTheFormBehind) {
     for (const std::string& next_file : {data_file_text({}), data_file_text({full_song(7, "C")})}) {
         open_with(STORED_VALUES[2]);  // volume "abc"
-        type_into(app->e_title, "x");
-        ASSERT_TRUE(app->_form_problem && app->_form_problem->blocks);
+        driver->type("title", "x");
+        ASSERT_EQ(view().field_mark("volume"), FieldMark::invalid);
         const auto other = write_file("other.json", next_file);
-        dialogs.open_answers.push_back(other.string());
-        dialogs.yes_no_cancel_answers.push_back(tk::Answer::no);  // drop the typed text
-        app->cmd_open();
-        settle();
-        EXPECT_FALSE(app->_form_problem);
-        EXPECT_EQ(style_of("volume"), "");
-        app->cmd_save();
+        dialogs.choice_answers.push_back(UnsavedAnswer::drop);  // drop the typed text
+        open_data_file(other);
+        EXPECT_EQ(view().field_mark("volume"), FieldMark::none);
+        driver->save();
         EXPECT_TRUE(dialogs.of_kind("error").empty());
-        EXPECT_EQ(app->status_var.get(), "保存しました");
+        EXPECT_EQ(view().status(), "保存しました");
     }
 }
 
@@ -186,7 +177,7 @@ TEST_F(AppTest, SongIdsBeyondSixtyFourBitsLoadListSortAndGrow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.largest);
-        if (app) app.reset();
+        destroy();
         dialogs = FakeDialogs();
         start();
         const auto data = write_file(
@@ -197,21 +188,20 @@ TEST_F(AppTest, SongIdsBeyondSixtyFourBitsLoadListSortAndGrow) {
         EXPECT_TRUE(dialogs.of_kind("error").empty());
         EXPECT_EQ(rows(), (std::vector<std::string>{"-99999999999999999999  negative", "5  small",
                                                     std::string(c.largest) + "  big"}));
-        EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: " + std::string(c.next));
+        EXPECT_EQ(view().next_id_text(), "次の空き song_id: " + std::string(c.next));
 
-        app->sort_key.set("song_id_desc");
-        app->refresh_list();
+        driver->choose_sort_mode("song_id_desc");
         EXPECT_EQ(rows()[0], std::string(c.largest) + "  big");
-        app->cmd_sort_by_id();
-        EXPECT_EQ(app->model().entries()[2].as_object().find("title")->as_string(), "big");
+        driver->click_button("song_idで並び替え");
+        EXPECT_EQ(stored(2, "title"), "big");
 
-        app->cmd_new();
-        EXPECT_EQ(document::song_id_of(app->model().entries().back()).text(), c.next);
+        driver->click_button("新規楽曲追加");
+        EXPECT_EQ(document::song_id_of(view().document().entries().back()).text(), c.next);
         EXPECT_EQ(rows()[0], std::string(c.next) + "   ●");  // no title, and the new song's mark
-        EXPECT_EQ(app->_current_index, 3u);
-        EXPECT_EQ(widget_text(app->next_id_label), "次の空き song_id: " + document::SongId::from_decimal(c.next).next().text());
+        EXPECT_EQ(view().current_entry(), 3u);
+        EXPECT_EQ(view().next_id_text(), "次の空き song_id: " + document::SongId::from_decimal(c.next).next().text());
 
-        app->cmd_save();
+        driver->save();
         EXPECT_TRUE(dialogs.of_kind("error").empty());
         EXPECT_TRUE(contains(read_file(data), "\"song_id\": " + std::string(c.next) + ","));
         EXPECT_TRUE(contains(read_file(data), "\"song_id\": " + std::string(c.largest) + ","));

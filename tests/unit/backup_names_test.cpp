@@ -96,6 +96,12 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     static void touch(const fs::path& path) { std::ofstream(path) << "{}"; }
+    // A symbolic link, where the system makes them (not under wine).
+    static bool link(const fs::path& target, const fs::path& link) {
+        std::error_code ec;
+        fs::create_symlink(target, link, ec);
+        return !ec;
+    }
 
     fs::path data_file() const { return data_folder_ / "music_data.json"; }
 
@@ -132,7 +138,7 @@ TEST_F(NewestBackupTest, NewestOfThisFilesBackupsFromBothFolders) {
     touch(data_folder_ / "notes.json");
     touch(data_folder_ / "event_songs_backup_20241231_000000.json");  // another data file's
     fs::create_directory(data_folder_ / "music_data_backup_20241231_000000.json");  // not a file
-    fs::create_symlink("notes.json", data_folder_ / "music_data_backup_20241231_000001.json");
+    link("notes.json", data_folder_ / "music_data_backup_20241231_000001.json");  // not a regular file
     touch(in_program_folder("20240101_000000", 3));
     touch(in_program_folder("20240301_120000"));
     touch(program_folder_ / "music_data_backup_20241231_000000.json");  // a name of the data file's folder
@@ -161,7 +167,7 @@ TEST_F(NewestBackupTest, BackupsOfALinkAreThoseOfTheFileItNames) {
     const fs::path real_folder = root_ / "real";
     fs::create_directory(real_folder);
     touch(real_folder / "songs.json");
-    fs::create_symlink(real_folder / "songs.json", data_file());
+    if (!link(real_folder / "songs.json", data_file())) GTEST_SKIP() << "this system makes no symbolic links";
     touch(real_folder / "songs_backup_20240101_000000.json");
     touch(data_folder_ / "music_data_backup_20240102_000000.json");
     const auto backups = document::backups_newest_first(data_file(), program_folder_, "20250101_000000");

@@ -13,7 +13,6 @@
 
 namespace {
 
-using editing::row_text;
 using editing::search_key;
 using Indices = std::vector<std::size_t>;
 
@@ -170,9 +169,13 @@ TEST(RowText, ShowsCoercedIdTitleAndMark) {
         {entry({{"song_id", 7}}), "7  "},
         {entry({{"title", 2.0}}), "0  2.0"},
     };
-    for (const auto& [row_entry, expected] : cases) EXPECT_EQ(row_text(row_entry, dirty), expected);
-    EXPECT_THROW(row_text(entry({{"song_id", "abc"}}), dirty), document::SongIdError);
-    EXPECT_THROW(row_text(json::Value("not an entry"), dirty), document::SongIdError);
+    const auto row_text = [&](json::Value row_entry) {
+        editing::EntryListCache cache;
+        return cache.row_text({std::move(row_entry)}, 0, dirty);
+    };
+    for (const auto& [row_entry, expected] : cases) EXPECT_EQ(row_text(row_entry), expected);
+    EXPECT_THROW(row_text(entry({{"song_id", "abc"}})), document::SongIdError);
+    EXPECT_THROW(row_text(json::Value("not an entry")), document::SongIdError);
 }
 
 // The cache answers from what it kept until it is told of a change, and then from the
@@ -187,7 +190,7 @@ TEST(EntryListCache, KeepsWhatItWorkedOutUntilToldOfAChange) {
     cache.sort(entries, by_title, "title_desc");
     ASSERT_EQ(cache.filter(entries, "old"), Indices{0});
     ASSERT_EQ(cache.song_id(entries, 0), 1);
-    ASSERT_EQ(cache.row_text(entries, 0), "1  old");
+    ASSERT_EQ(cache.row_text(entries, 0, {}), "1  old");
 
     json::Object& first = entries[0].as_object();
     first.set("song_id", 3);
@@ -196,11 +199,11 @@ TEST(EntryListCache, KeepsWhatItWorkedOutUntilToldOfAChange) {
     EXPECT_EQ(cache.filter(entries, "old"), Indices{0});  // not told yet
     EXPECT_EQ(cache.song_id(entries, 0), 1);
 
-    cache.forget(0);
+    cache.follow(editing::DocumentChange::edited(0));
     EXPECT_EQ(cache.filter(entries, "old"), Indices{});
     EXPECT_EQ(cache.filter(entries, "new"), Indices{0});
     EXPECT_EQ(cache.song_id(entries, 0), 3);
-    EXPECT_EQ(cache.row_text(entries, 0), "3  new");
+    EXPECT_EQ(cache.row_text(entries, 0, {}), "3  new");
     Indices indices = {0, 1};
     cache.sort(entries, indices, "artist_asc");
     EXPECT_EQ(indices, (Indices{1, 0}));
@@ -273,12 +276,12 @@ TEST(EntryListCache, FailuresAreNotKept) {
     std::vector<json::Value> entries = {entry({{"song_id", "abc"}}), json::Value(5)};
     editing::EntryListCache cache;
     EXPECT_THROW(cache.song_id(entries, 0), document::SongIdError);
-    EXPECT_THROW(cache.row_text(entries, 0), document::SongIdError);
+    EXPECT_THROW(cache.row_text(entries, 0, {}), document::SongIdError);
     EXPECT_THROW(cache.filter(entries, ""), std::runtime_error);
     entries[0].as_object().set("song_id", 7);
     entries[1] = entry({{"title", "x"}});
     EXPECT_EQ(cache.song_id(entries, 0), 7);
-    EXPECT_EQ(cache.row_text(entries, 0), "7  ");
+    EXPECT_EQ(cache.row_text(entries, 0, {}), "7  ");
     EXPECT_EQ(cache.filter(entries, "x"), Indices{1});
 }
 

@@ -3,7 +3,6 @@
 
 #include <stdexcept>
 
-#include "app/app.h"
 #include "toolkit/interp.h"
 
 namespace {
@@ -58,7 +57,7 @@ std::size_t character_length(unsigned char lead) {
 }
 }  // namespace
 
-WindowDriver::WindowDriver(App& app) : app_(app), view_(app) {}
+WindowDriver::WindowDriver(App& app) : view_(app) {}
 
 void WindowDriver::wait(int ms) { tk().run_events_for(ms); }
 
@@ -69,16 +68,57 @@ void WindowDriver::wait_for_timers(int ms) {
 
 void WindowDriver::update() { tk().call({"update"}); }
 
+void WindowDriver::draw_pending() {
+    tk().call({"update", "idletasks"});
+    tk().await_window_system();
+}
+
+void WindowDriver::later(int ms, std::function<void()> action) { tk().after(ms, std::move(action)); }
+
+void WindowDriver::close_window(const std::string& window) {
+    tk().call({"uplevel", "#0", tk().call({"wm", "protocol", window, "WM_DELETE_WINDOW"})});
+}
+
+void WindowDriver::resize_window(int width, int height) {
+    tk().call({"wm", "geometry", ".", std::to_string(width) + "x" + std::to_string(height)});
+    update();
+}
+
+void WindowDriver::move_window(int x, int y) {
+    tk().call({"wm", "geometry", ".", "+" + std::to_string(x) + "+" + std::to_string(y)});
+    update();
+}
+
+// A widget that has the focus keeps it, as a click into it does: no focus-out and in.
 void WindowDriver::focus(const std::string& widget) {
+    if (tk().call({"focus"}) == widget) return;
     tk().call({"focus", "-force", widget});
     update();
 }
 
+// A window that lost the focus to an earlier one (wine gives a window made after another
+// was destroyed none) takes it first, as the user's click on it would give it: key events
+// go to the focused window only.
+std::string WindowDriver::focused_or_main_window() {
+    const std::string widget = tk().call({"focus"});
+    if (!widget.empty()) return widget;
+    focus(".");
+    return ".";
+}
+
+// The state comes first: the keysym adds Shift to it where the key needs Shift, as "!" does.
 void WindowDriver::press(std::string_view keysym, int state) {
-    std::string widget = tk().call({"focus"});
-    if (widget.empty()) widget = ".";
-    tk().call({"event", "generate", widget, "<KeyPress>", "-keysym", keysym, "-state", state});
-    tk().call({"event", "generate", widget, "<KeyRelease>", "-keysym", keysym, "-state", state});
+    const std::string widget = focused_or_main_window();
+    tk().call({"event", "generate", widget, "<KeyPress>", "-state", state, "-keysym", keysym});
+    tk().call({"event", "generate", widget, "<KeyRelease>", "-state", state, "-keysym", keysym});
+}
+
+void WindowDriver::press_and_draw(std::string_view keysym, int state) {
+    const std::string widget = focused_or_main_window();
+    tk().call({"event", "generate", widget, "<KeyPress>", "-state", state, "-keysym", keysym, "-when", "tail"});
+    tk().call({"event", "generate", widget, "<KeyRelease>", "-state", state, "-keysym", keysym, "-when", "tail"});
+    tk().run_pending_events();
+    tk().await_window_system();
 }
 
 void WindowDriver::press_in(const std::string& widget, std::string_view keysym, int state) {
@@ -105,10 +145,19 @@ void WindowDriver::type_into(const std::string& widget, std::string_view text) {
 
 void WindowDriver::type(std::string_view key, std::string_view text) { type_into(view_.field_widget(key), text); }
 
-void WindowDriver::clear(const std::string& widget) {
+void WindowDriver::select_all(const std::string& widget) {
     focus(widget);
     tk().call({"event", "generate", widget, "<<SelectAll>>"});
+}
+
+void WindowDriver::clear(const std::string& widget) {
+    select_all(widget);
     press("Delete");
+}
+
+void WindowDriver::leave_field() {
+    press("Tab");
+    update();
 }
 
 void WindowDriver::replace(std::string_view key, std::string_view text) {
@@ -130,6 +179,54 @@ void WindowDriver::click(const std::string& widget) {
     click_at(widget, width / 2, height / 2);
 }
 
+void WindowDriver::press_button_at(const std::string& widget, int x, int y) {
+    tk().call({"event", "generate", widget, "<ButtonPress-1>", "-x", x, "-y", y});
+}
+
+void WindowDriver::drag_to(const std::string& widget, int x, int y) {
+    tk().call({"event", "generate", widget, "<B1-Motion>", "-x", x, "-y", y});
+}
+
+void WindowDriver::release_button_at(const std::string& widget, int x, int y) {
+    tk().call({"event", "generate", widget, "<ButtonRelease-1>", "-x", x, "-y", y});
+}
+
+void WindowDriver::pointer_enters(const std::string& widget, int x, int y, Button1 button) {
+    tk().call({"event", "generate", widget, "<Enter>", "-x", x, "-y", y, "-state",
+               button == Button1::held ? BUTTON_1_HELD : NO_MODIFIER});
+}
+
+void WindowDriver::pointer_leaves(const std::string& widget, int x, int y, Button1 button) {
+    tk().call({"event", "generate", widget, "<Leave>", "-x", x, "-y", y, "-state",
+               button == Button1::held ? BUTTON_1_HELD : NO_MODIFIER});
+}
+
+void WindowDriver::move_pointer(const std::string& widget, int x, int y) {
+    tk().call({"event", "generate", widget, "<Motion>", "-warp", 1, "-x", x, "-y", y});
+    wait(POINTER_WAIT_MS);
+}
+
+void WindowDriver::turn_wheel(const std::string& widget, int delta) {
+    tk().call({"event", "generate", widget, "<MouseWheel>", "-delta", delta});
+}
+
+void WindowDriver::press_wheel_button(const std::string& widget, int button) {
+    tk().call({"event", "generate", widget, "<Button-" + std::to_string(button) + ">"});
+}
+
+void WindowDriver::run_scroll_bar_command(const std::vector<tk::Obj>& arguments) {
+    std::vector<tk::Obj> command = {tk().call({view_.scroll_bar(), "cget", "-command"})};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    tk().call({"uplevel", "#0", tk::Obj::list(command)});
+    update();
+}
+
+void WindowDriver::scroll_list_by_rows(int rows) { run_scroll_bar_command({"scroll", rows, "units"}); }
+
+void WindowDriver::scroll_list_by_pages(int pages) { run_scroll_bar_command({"scroll", pages, "pages"}); }
+
+void WindowDriver::scroll_list_to(double fraction) { run_scroll_bar_command({"moveto", fraction}); }
+
 int WindowDriver::middle_of_held_row(std::size_t held) const {
     const std::vector<std::string> box =
         tk().call_list({view_.list_box(), "bbox", static_cast<std::int64_t>(held)});
@@ -140,9 +237,7 @@ int WindowDriver::middle_of_held_row(std::size_t held) const {
 void WindowDriver::scroll_to_row(std::size_t row) {
     const std::size_t rows = view_.rows().size();
     if (rows == 0) return;
-    const std::string command = tk().call({view_.scroll_bar(), "cget", "-command"});
-    tk().call({"uplevel", "#0", tk::Obj::list({command, "moveto", static_cast<double>(row) / static_cast<double>(rows)})});
-    update();
+    scroll_list_to(static_cast<double>(row) / static_cast<double>(rows));
 }
 
 void WindowDriver::click_row(std::size_t row) {
@@ -182,6 +277,19 @@ void WindowDriver::choose_sort_mode(std::string_view mode) {
     focus(box);
     tk().call({box, "set", mode});
     tk().call({"event", "generate", box, "<<ComboboxSelected>>"});
+}
+
+void WindowDriver::choose_problem_row(std::size_t row) {
+    const std::string rows = view_.problem_rows_widget();
+    if (rows.empty()) throw std::runtime_error("the problem list is not open");
+    update();
+    const std::string line = std::to_string(row + 1) + ".0";
+    tk().call({rows, "see", line});
+    update();
+    const std::vector<std::string> box = tk().call_list({rows, "bbox", line});
+    if (box.size() != 4) throw std::out_of_range("the problem list does not show row " + std::to_string(row));
+    click_at(rows, std::stoi(box[0]) + 2, std::stoi(box[1]) + std::stoi(box[3]) / 2);
+    press("Return");
 }
 
 // tkdnd runs a drop target's <<Drop>> binding with %D replaced by the dropped paths, a

@@ -10,10 +10,11 @@ file at start-up, draw the drop zone's note, take a BMS chart dragged from a Lin
 (Tk with tkdnd, whose X drag wine hands on as an OLE drop), take an edit of the first
 song's title typed into the form, save it with Ctrl+S, show the open-file dialog and
 close it on Escape, show its log in Notepad (wine has no program for .log files), and ask
-about an edit made after the save on Alt+F4 and, answered "No", close with exit status 0.
-Then the data file holds the chart's values and the saved edit with CR LF line ends, the
-backup holds the old bytes with the old modification time, nothing else was left in the
-folder, and every path in the log has backslashes only.
+about an edit made after the save on Alt+F4 and, answered "保存しない", close with exit
+status 0. An edit made in the editor started again survives the editor's being killed:
+the next start offers it back. Then the data file holds the chart's values and the saved
+edit with CR LF line ends, the backup holds the old bytes with the old modification time,
+nothing else was left in the folder, and every path in the log has backslashes only.
 
 Every point that the test drops on, types into or clicks is found in a screenshot of the
 window (tests/windows/editor_on_screen.py): where the widgets stand depends on wine's
@@ -190,6 +191,31 @@ def drag_file(work, path, to):
         source.kill()
 
 
+def start_editor(program_dir, work, starts):
+    """Starts the packaged editor and waits until it has logged its `starts`th start."""
+    editor = subprocess.Popen([WINE, os.path.join(program_dir, "music-data-editor.exe")], cwd=work,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for(lambda: log_text(program_dir).count("[INFO] App started") >= starts, START_TIMEOUT)
+    return editor
+
+
+def close_without_saving(editor, window, checks, screenshots, screenshot_name, detail):
+    """Alt+F4, the question about unsaved changes answered "保存しない" (its second button,
+    reached with Tab); the editor's exit status, or None."""
+    xdotool("windowfocus", "--sync", window)
+    xdotool("key", "alt+F4")
+    question = find_window("確認")
+    if checks.check("Alt+F4 after an edit asks whether to save it", question is not None, detail):
+        time.sleep(1)
+        screenshot(os.path.join(screenshots, screenshot_name))
+        xdotool("windowfocus", "--sync", question)
+        xdotool("key", "Tab", "space")
+    try:
+        return editor.wait(STEP_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 class Checks:
     def __init__(self):
         self.failed = 0
@@ -222,9 +248,8 @@ def main():
         with open(os.path.join(program_dir, "config.json"), "w", encoding="utf-8") as f:
             json.dump({"last_json": dialog_path(data_file)}, f, ensure_ascii=False)
 
-        editor = subprocess.Popen([WINE, os.path.join(program_dir, "music-data-editor.exe")], cwd=work,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        started = wait_for(lambda: "[INFO] App started" in log_text(program_dir), START_TIMEOUT)
+        editor = start_editor(program_dir, work, 1)
+        started = "[INFO] App started" in log_text(program_dir)
         if not checks.check("the editor starts and logs \"[INFO] App started\"", started, log_text(program_dir)):
             return 1
         checks.check("the remembered data file is loaded at start-up",
@@ -292,19 +317,35 @@ def main():
             xdotool("windowkill", notepad)
 
         type_into_title("!")
-        xdotool("key", "alt+F4")
+        status = close_without_saving(editor, window, checks, screenshots, "question-dialog.png",
+                                      "" if at["title field"] else missing("title field"))
+        checks.check("answered \"保存しない\", the editor closes with exit status 0", status == 0, f"status {status}")
+
+        # Edits survive a crash of the editor: typed, written to the journal within a
+        # second, the process killed; the next start offers them back.
+        editor = start_editor(program_dir, work, 2)
+        window = xdotool("search", "--name", "ぽるてりか").split()[0]
+        window_area = window_geometry(window)
+        move_pointer_away(window_area)
+        _, at, marked = find_targets(window_area, screenshots)
+        type_into_title("?")
+        time.sleep(2)
+        editor.kill()
+        editor.wait()
+        editor = start_editor(program_dir, work, 3)
         question = find_window("確認")
-        if checks.check("Alt+F4 after an edit asks whether to save it", question is not None,
-                        "" if at["title field"] else missing("title field")):
+        if checks.check("the next start after a killed editor offers its edits back", question is not None,
+                        log_text(program_dir)):
             time.sleep(1)
-            screenshot(os.path.join(screenshots, "question-dialog.png"))
+            screenshot(os.path.join(screenshots, "recovery-question.png"))
             xdotool("windowfocus", "--sync", question)
-            xdotool("key", "n")
-        try:
-            status = editor.wait(STEP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            status = None
-        checks.check("answered \"No\", the editor closes with exit status 0", status == 0, f"status {status}")
+            xdotool("key", "Return")
+        checks.check("answered \"はい\", the edits are restored",
+                     wait_for(lambda: "[STATUS] 前回保存されなかった変更を復元しました（1 件）" in log_text(program_dir),
+                              STEP_TIMEOUT), log_text(program_dir))
+        window = xdotool("search", "--name", "ぽるてりか").split()[0]
+        status = close_without_saving(editor, window, checks, screenshots, "question-after-recovery.png", "")
+        checks.check("the restored edits are unsaved changes, dropped on request", status == 0, f"status {status}")
 
         with open(data_file, "rb") as f:
             new_bytes = f.read()

@@ -23,12 +23,12 @@ protected:
         const auto folder = dir / "locked";
         std::filesystem::create_directories(program);
         std::filesystem::create_directories(folder);
-        app = std::make_unique<App>(program, &dialogs);
+        create_in(program);
         wait_for_startup();
         data = folder / "music_data.json";
         std::ofstream(data) << THREE_SONGS;
         open_data_file(data);
-        type_into(app->e_title, "!");
+        driver->type("title", "!");
         return folder;
     }
 };
@@ -41,11 +41,11 @@ TEST_F(LockedFolderTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWr
     {
         ReadOnlyFolder read_only(folder);
         ASSERT_TRUE(read_only.active());
-        app->cmd_save();
+        driver->save();
     }
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
-    EXPECT_TRUE(app->model().marks().empty());
+    EXPECT_TRUE(view().document().marks().empty());
     EXPECT_EQ(count_messages("[ERROR] backup failed: "), 1u);  // the backup beside it would be a new file
     EXPECT_EQ(count_messages("[ERROR] save failed: "), 0u);
     EXPECT_EQ(backups_in(folder).size(), 0u);
@@ -53,8 +53,8 @@ TEST_F(LockedFolderTest, SaveInAFolderThatTakesNoNewFileBacksUpBesideTheLogAndWr
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read_file(copies[0]), THREE_SONGS);
     EXPECT_EQ(count_messages("[INFO] backup created: " + copies[0].string()), 1u);
-    EXPECT_EQ(app->status_var.get(), "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
-                                         copies[0].string() + " に作成しました）");
+    EXPECT_EQ(view().status(), "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
+                                   copies[0].string() + " に作成しました）");
 }
 
 // Where no folder takes the copy, Save asks first, No being the default; on No the file is
@@ -66,7 +66,7 @@ TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereAsksAndWritesNothingOnNo
         ReadOnlyFolder read_only(folder);
         ReadOnlyFolder read_only_program(program);
         ASSERT_TRUE(read_only.active() && read_only_program.active());
-        app->cmd_save();
+        driver->save();
     }
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     const auto questions = dialogs.of_kind("yesno");
@@ -74,8 +74,8 @@ TEST_F(LockedFolderTest, SaveInPlaceWithoutACopyAnywhereAsksAndWritesNothingOnNo
     EXPECT_EQ(questions[0].text, "バックアップを作成できません。それでも上書きしますか？");
     EXPECT_EQ(questions[0].default_answer, tk::Answer::no);
     EXPECT_EQ(read_file(data), THREE_SONGS);
-    EXPECT_FALSE(app->model().marks().empty());
-    EXPECT_EQ(app->status_var.get(), "保存しませんでした。" + data.string() + " のバックアップを作成できません");
+    EXPECT_FALSE(view().document().marks().empty());
+    EXPECT_EQ(view().status(), "保存しませんでした。" + data.string() + " のバックアップを作成できません");
 }
 
 // Where the disk under the data file has no room for its copy (three songs and much
@@ -90,47 +90,41 @@ TEST_F(DocumentTest, ABackupWithoutRoomBesideTheFileGoesBesideTheProgram) {
     data = dir / "disk" / "music_data.json";
     std::ofstream(data, std::ios::binary) << padded;
     open_data_file(data);
-    type_into(app->e_title, "!");
-    app->cmd_save();
+    driver->type("title", "!");
+    driver->save();
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     EXPECT_NE(read_file(data).find("\"title\": \"一曲目!\""), std::string::npos);
     EXPECT_EQ(count_messages("[ERROR] backup failed: No space left on device: "), 1u);
     const auto copies = backups_in(dir);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read_file(copies[0]), padded);
-    EXPECT_EQ(app->status_var.get(), "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
-                                         copies[0].string() + " に作成しました）");
+    EXPECT_EQ(view().status(), "保存しました（データファイルのフォルダーにバックアップを作成できないため、" +
+                                   copies[0].string() + " に作成しました）");
 }
 
 // The toolkit's own dialogs are windows of the program too; Ctrl+S pressed in one of
 // them must not save behind it.
 TEST_F(DocumentTest, CtrlSSavesOnlyFromTheMainWindowNeverInsideADialog) {
     start();  // no document path: a save asks for one, which the fake dialogs record
-    tk::Interp& tk = app->toolkit();
-    tk::TkDialogs toolkit_dialogs(tk);
+    tk::TkDialogs toolkit_dialogs(view().toolkit());
     const std::function<void()> open_dialog[] = {
         [&] { toolkit_dialogs.show_error("エラー", "message"); },
         [&] { toolkit_dialogs.open_file("title", {{"JSON", {"*.json"}}}, dir); },
     };
     for (const auto& run_dialog : open_dialog) {
         // While the dialog waits for its answer: Ctrl+S in it, then Escape closes it.
-        tk.after(200, [&] {
-            const std::vector<std::string> windows = tk.call_list({"winfo", "children", "."});
-            const auto dialog = std::find_if(windows.begin(), windows.end(), [&](const std::string& w) {
-                return tk.call({"winfo", "class", w}) != "Menu" && tk.call({"winfo", "toplevel", w}) == w;
-            });
-            ASSERT_NE(dialog, windows.end());
-            tk.call({"focus", "-force", *dialog});
-            tk.call({"update"});
-            tk.call({"event", "generate", tk.call({"focus"}), "<Control-s>"});
-            tk.call({"event", "generate", tk.call({"focus"}), "<Escape>"});
+        driver->later(200, [&] {
+            const std::vector<std::string> windows = view().other_windows();
+            ASSERT_FALSE(windows.empty());
+            driver->focus(windows.back());
+            driver->save();
+            driver->press("Escape");
         });
         run_dialog();
     }
     EXPECT_TRUE(dialogs.of_kind("save").empty());
-    tk.call({"focus", "-force", app->e_title});
-    tk.call({"update"});
-    tk.call({"event", "generate", app->e_title, "<Control-s>"});
+    driver->focus(view().field_widget("title"));
+    driver->save();
     EXPECT_EQ(dialogs.of_kind("save").size(), 1u);
 }
 
@@ -145,14 +139,14 @@ TEST_F(LockedFolderTest, SaveNamesTheCopyInADeepProgramFolderWhole) {
     {
         ReadOnlyFolder read_only(folder);
         ASSERT_TRUE(read_only.active());
-        app->cmd_save();
+        driver->save();
     }
     EXPECT_TRUE(dialogs.of_kind("error").empty());
     const auto copies = backups_in(program);
     ASSERT_EQ(copies.size(), 1u);
     const std::string status =
         "保存しました（データファイルのフォルダーにバックアップを作成できないため、" + copies[0].string() + " に作成しました）";
-    EXPECT_EQ(app->status_var.get(), status);
+    EXPECT_EQ(view().status(), status);
     const std::string log = read_file(program / "app.log");
     EXPECT_NE(log.find(" [STATUS] " + status + "\n"), std::string::npos);
     EXPECT_NE(log.find(" [INFO] backup created: " + copies[0].string() + "\n"), std::string::npos);

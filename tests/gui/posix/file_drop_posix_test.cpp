@@ -23,20 +23,14 @@ const std::string JAPANESE_CHART =
     "#TITLE \x91\x93\x82\xA2\x95\x97 (HYPER)\r\n#GENRE \x83\x57\x83\x83\x83\x93\x83\x8B\r\n#ARTIST \x8D\xEC\x8E\xD2\r\n";
 const std::vector<std::string> JAPANESE_FIELDS = {"蒼い風 (HYPER)", "蒼い風 (HYPER)", "ジャンル", "作者"};
 const std::string ASCII_CHART = "#TITLE Upper\r\n#GENRE Case\r\n#ARTIST Someone\r\n";
+const std::vector<std::string> CHART_FIELDS = {"title", "title_ascii", "genre", "artist"};
 const std::vector<std::string> MARKED_FIELDS = {"old title", "old title_ascii", "old genre", "old artist"};
-const std::string STATUS_BEFORE = "ドロップ前";
-
-struct ScreenRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    int centre_x() const { return x + width / 2; }
-    int centre_y() const { return y + height / 2; }
-};
 
 // The drag source process. Lines come from its output while the editor's events run, so
 // that the editor answers the drag's messages in the meantime.
 class DragSource {
 public:
-    DragSource(tk::Interp& editor, int left, int top) : editor_(editor) {
+    DragSource(WindowDriver& editor, int left, int top) : editor_(editor) {
         int to_child[2], from_child[2];
         if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -77,6 +71,15 @@ public:
             done += static_cast<std::size_t>(n);
         }
     }
+    // Where the source's drag widget is on the screen, once it is shown; none when it
+    // did not show.
+    std::optional<ScreenRect> widget_on_screen() {
+        const std::optional<std::string> shown = await("source ", 20000);
+        if (!shown) return std::nullopt;
+        ScreenRect widget;
+        std::istringstream(*shown) >> widget.x >> widget.y >> widget.width >> widget.height;
+        return widget;
+    }
     // The rest of the next line that begins with `prefix` (earlier lines are passed over),
     // or nothing when none comes within `timeout_ms`.
     std::optional<std::string> await(const std::string& prefix, int timeout_ms) {
@@ -89,7 +92,7 @@ public:
                 if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
             }
             if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-            editor_.run_events_for(20);
+            editor_.wait(20);
         }
     }
 
@@ -103,7 +106,7 @@ private:
         }
     }
 
-    tk::Interp& editor_;
+    WindowDriver& editor_;
     pid_t pid_ = -1;
     int input_ = -1, output_ = -1;
     std::string pending_;
@@ -112,21 +115,16 @@ private:
 
 struct DropCase {
     const char* what;
-    std::string App::*target;
-    std::vector<std::string> files;  // in the test's folder
-    std::vector<std::string> fields;  // title, title_ascii, genre, artist afterwards
-    std::string status;               // afterwards; STATUS_BEFORE when the drop changes nothing
+    std::string (WindowView::*target)() const;
+    std::vector<std::string> files;     // in the test's folder
+    std::vector<std::string> fields;    // title, title_ascii, genre, artist afterwards
+    std::optional<std::string> status;  // afterwards; none when the drop changes nothing
 };
 
 }  // namespace
 
 class FileDropTest : public AppTest {
 protected:
-    ScreenRect rect_of(const std::string& widget) {
-        tk::Interp& tk = app->toolkit();
-        return {std::stoi(tk.call({"winfo", "rootx", widget})), std::stoi(tk.call({"winfo", "rooty", widget})),
-                std::stoi(tk.call({"winfo", "width", widget})), std::stoi(tk.call({"winfo", "height", widget}))};
-    }
     void pointer(const std::vector<std::string>& xdotool_command) {
         std::vector<std::string> argv = {"xdotool"};
         argv.insert(argv.end(), xdotool_command.begin(), xdotool_command.end());
@@ -141,7 +139,7 @@ protected:
         const std::vector<tk::Obj> words(paths.begin(), paths.end());
         source.send(tk::text_of(tk::Obj::list(words).get()));
         if (!source.await("ready", 10000)) return "the source did not take the paths";
-        const ScreenRect to = rect_of(target);
+        const ScreenRect to = view().place_of(target);
         move_pointer(from.centre_x(), from.centre_y());
         pointer({"mousedown", "1"});
         // tkdnd begins a drag once the pointer has moved a few pixels with the button down.
@@ -162,8 +160,9 @@ protected:
         return source.await("ended ", 20000).value_or("the drag did not end");
     }
     std::vector<std::string> fields() {
-        return {app->form_var("title").get(), app->form_var("title_ascii").get(), app->form_var("genre").get(),
-                app->form_var("artist").get()};
+        std::vector<std::string> shown;
+        for (const std::string& key : CHART_FIELDS) shown.push_back(view().field(key));
+        return shown;
     }
 };
 
@@ -172,49 +171,72 @@ protected:
 // spaces, Japanese and braces arrives whole.
 TEST_F(FileDropTest, ChartsDraggedFromAnotherProgramFillTheForm) {
     start();
-    ASSERT_EQ(app->toolkit().call({"package", "present", "tkdnd"}), "2.9.4");
-    ASSERT_EQ(widget_text(app->dnd_label), "ここに .bms をドラッグ＆ドロップ（有効）");
+    ASSERT_TRUE(view().drop_support());
+    ASSERT_EQ(view().hint_text(), "ここに .bms をドラッグ＆ドロップ（有効）");
     const std::string spaced = write_file("曲 フォルダ/譜面 {1}.bms", JAPANESE_CHART).string();
     const std::string notes = write_file("notes.txt", ASCII_CHART).string();
     const std::string upper = write_file("曲 フォルダ/UPPER.BME", ASCII_CHART).string();
     const std::string bme = write_file("曲 フォルダ/lower.bme", ASCII_CHART).string();
 
-    const ScreenRect window = rect_of(".");
-    DragSource source(app->toolkit(), window.x + 40, window.y + window.height + 40);
-    const std::optional<std::string> shown = source.await("source ", 20000);
-    ASSERT_TRUE(shown) << "the drag source did not start";
-    ScreenRect from;
-    std::istringstream(*shown) >> from.x >> from.y >> from.width >> from.height;
+    const ScreenRect window = view().place_of(".");
+    DragSource source(*driver, window.x + 40, window.y + window.height + 40);
+    const std::optional<ScreenRect> from = source.widget_on_screen();
+    ASSERT_TRUE(from) << "the drag source did not start";
 
     const std::vector<DropCase> cases = {
-        {"spaced Japanese .bms on the drop zone", &App::frame_bms_drop, {spaced}, JAPANESE_FIELDS,
+        {"spaced Japanese .bms on the drop zone", &WindowView::drop_zone, {spaced}, JAPANESE_FIELDS,
          "BMS情報を読み込みました（Shift_JIS）：譜面 {1}.bms"},
-        {".txt and .BME on the drop zone", &App::frame_bms_drop, {notes, upper},
+        {".txt and .BME on the drop zone", &WindowView::drop_zone, {notes, upper},
          {"Upper", "Upper", "Case", "Someone"}, "BMS情報を読み込みました（Shift_JIS）：UPPER.BME"},
-        {"spaced Japanese .bms on the hint label", &App::dnd_label, {spaced}, JAPANESE_FIELDS,
+        {"spaced Japanese .bms on the hint label", &WindowView::hint_label, {spaced}, JAPANESE_FIELDS,
          "BMSからタイトル/ジャンル/アーティストを取り込みました（Shift_JIS）"},
-        {".bme on the hint label", &App::dnd_label, {bme}, MARKED_FIELDS, STATUS_BEFORE},
+        {".bme on the hint label", &WindowView::hint_label, {bme}, MARKED_FIELDS, std::nullopt},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const DropCase& c = cases[i];
         SCOPED_TRACE(c.what);
-        const std::vector<std::string> keys = {"title", "title_ascii", "genre", "artist"};
-        for (std::size_t k = 0; k < keys.size(); ++k) app->form_var(keys[k]).set(MARKED_FIELDS[k]);
-        app->status_var.set(STATUS_BEFORE);
+        for (std::size_t k = 0; k < CHART_FIELDS.size(); ++k) driver->replace(CHART_FIELDS[k], MARKED_FIELDS[k]);
+        const std::string status_before = view().status();
         const std::size_t log_lines = log_messages().size();
 
-        EXPECT_EQ(drag(source, from, c.files, (*app).*c.target), "copy");
+        EXPECT_EQ(drag(source, *from, c.files, (view().*c.target)()), "copy");
         keep_screenshot("file-drop-" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(fields(), c.fields);
-        EXPECT_EQ(app->status_var.get(), c.status);
+        EXPECT_EQ(view().status(), c.status.value_or(status_before));
         const std::vector<std::string> log = log_messages();
-        if (c.status == STATUS_BEFORE) {
+        if (!c.status) {
             EXPECT_EQ(log.size(), log_lines);
         } else {
             ASSERT_FALSE(log.empty());
-            EXPECT_EQ(log.back(), "[STATUS] " + c.status);
+            EXPECT_EQ(log.back(), "[STATUS] " + *c.status);
         }
     }
+}
+
+// Several charts dragged onto the song list: each a new song under the next free id, all
+// of them one step of the history; a file that is no chart is passed over.
+TEST_F(FileDropTest, ChartsDraggedOntoTheSongListBecomeNewSongs) {
+    start();
+    ASSERT_TRUE(view().drop_support());
+    const auto data = write_file("music_data.json", data_file_text({full_song(1000, "夜明け")}));
+    open_data_file(data);
+    const std::string first = write_file("曲 フォルダ/譜面 {1}.bms", JAPANESE_CHART).string();
+    const std::string second = write_file("曲 フォルダ/UPPER.BME", ASCII_CHART).string();
+    const std::string notes = write_file("notes.txt", ASCII_CHART).string();
+
+    const ScreenRect window = view().place_of(".");
+    DragSource source(*driver, window.x + 40, window.y + window.height + 40);
+    const std::optional<ScreenRect> from = source.widget_on_screen();
+    ASSERT_TRUE(from) << "the drag source did not start";
+
+    EXPECT_EQ(drag(source, *from, {first, notes, second}, view().list_box()), "copy");
+    keep_screenshot("file-drop-song-list.png");
+    EXPECT_EQ(view().rows(), (std::vector<std::string>{"1000  夜明け", "1001  蒼い風 (HYPER) ●", "1002  Upper ●"}));
+    EXPECT_EQ(view().status(), "BMSから 2 曲を追加しました");
+    EXPECT_EQ(view().menu_entry("編集", "元に戻す").label, "元に戻す: BMSから 2 曲を追加");
+    driver->focus(view().list_box());
+    driver->undo();
+    EXPECT_EQ(view().rows(), std::vector<std::string>{"1000  夜明け"});
 }
 
 // The real program takes the tkdnd in lib/ beside itself, and only the version it is

@@ -51,26 +51,28 @@ TEST_F(AppTest, LogButtonReportsAnOpenerThatCannotStartOrGivesUp) {
             std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.script;
             std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
         }
-        app->status("準備完了");
+        const std::string status_before = view().status();
         const std::size_t errors_before = count_messages("[ERROR]");
+        const std::size_t statuses_before = count_messages("[STATUS]");
         setenv("PATH", c.script ? (bin.string() + ":" + old_path).c_str() : "/nonexistent", 1);
-        app->toolkit().call({app->open_log_btn, "invoke"});
+        driver->click_button("ログを開く");
         setenv("PATH", old_path.c_str(), 1);
 
         // The window asks the opener how it ended every 100 ms for 3 s, then every second:
         // a report comes within moments, and an opener that has ended is reaped within
         // a second and a half.
         if (!c.error_line.empty()) {
-            for (int i = 0; i < 100 && app->status_var.get() == "準備完了"; ++i) wait(50);
-            EXPECT_EQ(app->status_var.get(), "ログを開けませんでした: " + log);
+            for (int i = 0; i < 100 && count_messages("[STATUS]") == statuses_before; ++i) wait(50);
+            EXPECT_EQ(view().status(), "ログを開けませんでした: " + log);
             const std::vector<std::string> messages = log_messages();
             ASSERT_GE(messages.size(), 2u);
             EXPECT_EQ(messages[messages.size() - 2], with_log_path(c.error_line, log));
         } else {
             for (int i = 0; i < 200 && !std::filesystem::exists(done); ++i) wait(50);
             wait(1500);
-            EXPECT_EQ(app->status_var.get(), "準備完了");
+            EXPECT_EQ(view().status(), status_before);
             EXPECT_EQ(count_messages("[ERROR]"), errors_before);
+            EXPECT_EQ(count_messages("[STATUS]"), statuses_before);
         }
         // Every opener has been reaped.
         errno = 0;

@@ -48,15 +48,15 @@ TEST_F(AppTest, UnwritableProgramFolderLosesLogLinesButTheEditorWorksOn) {
     {
         ReadOnlyFolder read_only(program_dir);
         if (!read_only.active()) GTEST_SKIP() << "cannot make a folder read-only here";
-        app = std::make_unique<App>(program_dir, &dialogs);
+        create_in(program_dir);
         wait_for_startup();
         open_data_file(data);
         EXPECT_EQ(rows().size(), 2u);
-        EXPECT_EQ(app->status_var.get(), "読み込み完了");
-        app->cmd_save();
-        EXPECT_EQ(app->status_var.get(), "保存しました");
+        EXPECT_EQ(view().status(), "読み込み完了");
+        driver->save();
+        EXPECT_EQ(view().status(), "保存しました");
         EXPECT_TRUE(dialogs.of_kind("error").empty());
-        app.reset();
+        destroy();
     }
     EXPECT_TRUE(std::filesystem::is_empty(program_dir));
 }

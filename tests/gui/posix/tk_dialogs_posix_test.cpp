@@ -21,8 +21,17 @@ protected:
     // The window with the toolkit's own dialogs, not the test's.
     void start_with_toolkit_dialogs() {
         app = std::make_unique<App>(dir, nullptr);
+        driver = std::make_unique<WindowDriver>(*app);
         wait_for_startup();
     }
+    // The same, with the data file at `path` remembered, which the start loads.
+    void start_with_toolkit_dialogs(const std::filesystem::path& data) {
+        write_file("config.json", last_json_settings(data));
+        start_with_toolkit_dialogs();
+        settle();
+    }
+    // What the view has no word for: the dialogs' own widgets and their texts.
+    tk::Interp& tk() { return view().toolkit(); }
     // Runs `show`, which opens a dialog and waits for its answer. Once the dialog is on
     // the screen, `inspect` gets its path name; the dialog is then closed with Escape
     // (its cancel button), whatever `inspect` found.
@@ -33,37 +42,30 @@ protected:
     // Arranges for `inspect` to run on the next dialog that appears other than `beneath`,
     // then closes it.
     void inspect_when_shown(const std::function<void(const std::string&)>& inspect, const std::string& beneath = "") {
-        app->toolkit().after(50, [this, inspect, beneath] {
+        driver->later(50, [this, inspect, beneath] {
             const std::string dialog = shown_dialog();
             if (dialog.empty() || dialog == beneath) return inspect_when_shown(inspect, beneath);
-            app->toolkit().call({"update"});
+            driver->update();
             inspect(dialog);
-            app->toolkit().call({"event", "generate", dialog, "<Escape>"});
+            driver->press_in(dialog, "Escape");
         });
     }
     // The button of `dialog` that shows `text`.
     std::string button(const std::string& dialog, const std::string& text) {
         for (const auto& [widget, shown] : shown_texts(dialog)) {
-            if (shown == text && app->toolkit().call({"winfo", "class", widget}) == "TButton") return widget;
+            if (shown == text && tk().call({"winfo", "class", widget}) == "TButton") return widget;
         }
         ADD_FAILURE() << "no button " << text;
         return dialog;
     }
-    // The newest dialog on the screen: a toplevel under "." or under another dialog.
+    // The newest dialog on the screen: a window under "." or under another dialog.
     std::string shown_dialog() {
-        tk::Interp& tk = app->toolkit();
-        std::string found;
-        for (const std::string& child : descendants(".")) {
-            if (tk.call({"winfo", "toplevel", child}) == child && tk.call({"winfo", "class", child}) != "Menu" &&
-                tk.call({"winfo", "viewable", child}) == "1") {
-                found = child;
-            }
-        }
-        return found;
+        const std::vector<std::string> windows = view().other_windows();
+        return windows.empty() ? std::string() : windows.back();
     }
     std::vector<std::string> descendants(const std::string& widget) {
         std::vector<std::string> out;
-        for (const std::string& child : app->toolkit().call_list({"winfo", "children", widget})) {
+        for (const std::string& child : tk().call_list({"winfo", "children", widget})) {
             out.push_back(child);
             for (const std::string& below : descendants(child)) out.push_back(below);
         }
@@ -72,7 +74,7 @@ protected:
     // What each widget of the dialog shows as its text (labels, buttons, menu buttons,
     // entries), in tree order, by widget path.
     std::vector<std::pair<std::string, std::string>> shown_texts(const std::string& dialog) {
-        tk::Interp& tk = app->toolkit();
+        tk::Interp& tk = this->tk();
         std::vector<std::pair<std::string, std::string>> texts;
         for (const std::string& widget : descendants(dialog)) {
             const std::string kind = tk.call({"winfo", "class", widget});
@@ -93,15 +95,15 @@ protected:
     // The file dialog's file name field, which has the focus when the dialog opens (the
     // list of files is an entry field as well).
     std::string file_name_field(const std::string& dialog) {
-        const std::string field = app->toolkit().call({"focus"});
-        EXPECT_EQ(app->toolkit().call({"winfo", "toplevel", field}), dialog);
-        EXPECT_EQ(app->toolkit().call({"winfo", "class", field}), "TEntry");
+        const std::string field = view().focus();
+        EXPECT_EQ(tk().call({"winfo", "toplevel", field}), dialog);
+        EXPECT_EQ(tk().call({"winfo", "class", field}), "TEntry");
         return field;
     }
     // Every line of a message box's text that holds no path is as wide as the box lets
     // it be, so that Tk does not break it; a path may wrap. The box fits the screen.
     void expect_whole_lines(const std::string& dialog) {
-        tk::Interp& tk = app->toolkit();
+        tk::Interp& tk = this->tk();
         const std::string message = dialog + ".msg";
         const std::string font = tk.call({"font", "actual", tk.call({message, "cget", "-font"})});
         const int room = std::stoi(tk.call({"winfo", "pixels", message, tk.call({message, "cget", "-wraplength"})}));
@@ -124,7 +126,7 @@ protected:
         const std::filesystem::path folder = platform::executable_dir() / "dialog-screenshots";
         std::filesystem::create_directories(folder);
         const std::string file = (folder / name).string();
-        const std::string window = app->toolkit().call({"wm", "frame", dialog});
+        const std::string window = tk().call({"wm", "frame", dialog});
         const char* argv[] = {"import", "-window", window.c_str(), file.c_str(), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
@@ -146,7 +148,7 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 // texts (tkfbox.tcl has two spaces in one of them) would leave that text English.
 TEST_F(TkDialogTest, EveryTextOfTheDialogsHasAJapaneseTranslation) {
     start();
-    const std::vector<std::string> missing = app->toolkit().call_list({"apply", R"tcl({} {
+    const std::vector<std::string> missing = tk().call_list({"apply", R"tcl({} {
         set keys {}
         foreach name {msgbox.tcl tkfbox.tcl} {
             set channel [open [file join $::tk_library $name]]
@@ -169,48 +171,46 @@ TEST_F(TkDialogTest, EveryTextOfTheDialogsHasAJapaneseTranslation) {
         return $missing
     })tcl"});
     EXPECT_EQ(missing, std::vector<std::string>{});
-    EXPECT_EQ(app->toolkit().call({"::msgcat::mclocale"}), "ja");
+    EXPECT_EQ(tk().call({"::msgcat::mclocale"}), "ja");
 }
 
 // The program's questions and errors as the toolkit's message box shows them: no line
 // of their sentences is broken; a long path in an error wraps.
 TEST_F(TkDialogTest, QuestionsAndErrorsBreakOnlyWhereTheirTextDoes) {
-    start_with_toolkit_dialogs();
-    const auto data = write_file("曲データ/music_data.json",
+    // The data file lies deep in a folder that goes before the save.
+    std::filesystem::path deep = "消えたフォルダ";
+    for (int i = 0; i < 6; ++i) deep /= "とても深いフォルダの名前" + std::to_string(i);
+    const auto data = write_file((deep / "music_data.json").string(),
                                  data_file_text({full_song(1000, "とても長い曲名のテスト用の曲（ロング・バージョン）")}));
-    app->load_json(data);
-    settle();
-    tk::Interp& tk = app->toolkit();
+    start_with_toolkit_dialogs(data);
     std::vector<std::string> messages;
     const auto record = [&](const std::string& dialog) {
-        messages.push_back(tk.call({dialog + ".msg", "cget", "-text"}));
+        messages.push_back(tk().call({dialog + ".msg", "cget", "-text"}));
         expect_whole_lines(dialog);
     };
-    inspect_dialog([&] { app->cmd_delete(); }, record);  // answered no
+    inspect_dialog([&] { driver->click_button("曲データの削除"); }, record);  // answered no
 
     // A save into a folder that has gone: the error names the whole path.
-    std::filesystem::path gone = dir / "消えたフォルダ";
-    for (int i = 0; i < 6; ++i) gone /= "とても深いフォルダの名前" + std::to_string(i);
-    app->json_path = gone / "music_data.json";
-    inspect_dialog([&] { app->cmd_save(); }, record);
+    std::filesystem::remove_all(dir / "消えたフォルダ");
+    inspect_dialog([&] { driver->save(); }, record);
 
-    app->cmd_new();
-    inspect_dialog([&] { app->cmd_exit(); },
+    driver->click_button("新規楽曲追加");
+    inspect_dialog([&] { driver->choose_menu("ファイル", "終了"); },
                    [&](const std::string& dialog) {
                        record(dialog);
                        screenshot(dialog, "message-box.png");
                    });  // answered cancel
-    ASSERT_TRUE(tk.main_window_exists());
+    ASSERT_TRUE(view().is_open());
 
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], "songID（1000）のデータを削除しますか？\n『とても長い曲名のテスト用の曲（ロング・バージョン）』");
-    EXPECT_EQ(messages[1], "保存に失敗しました。\nNo such file or directory: " + (gone / "music_data.json").string());
+    EXPECT_EQ(messages[1], "保存に失敗しました。\nNo such file or directory: " + data.string());
     EXPECT_EQ(messages[2], "保存されていない変更があります。保存しますか？");
 }
 
 TEST_F(TkDialogTest, MessageBoxesSpeakJapanese) {
     start();
-    tk::TkDialogs toolkit_dialogs(app->toolkit());
+    tk::TkDialogs toolkit_dialogs(tk());
     const struct {
         const char* kind;
         std::function<void()> show;
@@ -227,7 +227,7 @@ TEST_F(TkDialogTest, MessageBoxesSpeakJapanese) {
         std::vector<std::string> buttons;
         inspect_dialog(c.show, [&](const std::string& dialog) {
             for (const auto& [widget, text] : shown_texts(dialog)) {
-                if (app->toolkit().call({"winfo", "class", widget}) == "TButton") buttons.push_back(text);
+                if (tk().call({"winfo", "class", widget}) == "TButton") buttons.push_back(text);
             }
         });
         EXPECT_EQ(buttons, c.buttons);
@@ -235,27 +235,25 @@ TEST_F(TkDialogTest, MessageBoxesSpeakJapanese) {
 }
 
 TEST_F(TkDialogTest, OpenDialogSpeaksJapaneseAndStartsInTheDataFilesFolder) {
-    start_with_toolkit_dialogs();
     const auto data = write_file("曲データ/music_data.json", data_file_text({full_song(1000, "一曲目")}));
     write_file("曲データ/譜面フォルダ/曲その一.bms", "#TITLE A\n");
     write_file("曲データ/テスト用の曲リスト.json", "{}");
-    app->load_json(data);
-    tk::Interp& tk = app->toolkit();
+    start_with_toolkit_dialogs(data);
     std::vector<std::string> texts, warning;
-    inspect_dialog([&] { tk.call({app->btn_open_json, "invoke"}); },
+    inspect_dialog([&] { driver->click_button("JSONを開く..."); },
                    [&](const std::string& dialog) {
                        texts = texts_of(dialog);
-                       EXPECT_EQ(tk.call({"wm", "title", dialog}), "music_data.json を選択");
+                       EXPECT_EQ(tk().call({"wm", "title", dialog}), "music_data.json を選択");
                        screenshot(dialog, "open-file-dialog.png");
                        // A name that is not there: the dialog's own warning.
-                       tk.call({file_name_field(dialog), "insert", "end", "ない.json"});
+                       driver->type_into(file_name_field(dialog), "ない.json");
                        inspect_when_shown(
                            [&](const std::string& box) {
                                warning = texts_of(box);
                                expect_whole_lines(box);
                            },
                            dialog);
-                       tk.call({button(dialog, "開く(O)"), "invoke"});
+                       driver->click(button(dialog, "開く(O)"));
                    });
     for (const char* text : {"フォルダー(D):", "ファイル名(N):", "ファイルの種類(T):", "開く(O)", "キャンセル(C)"}) {
         EXPECT_TRUE(contains(texts, text)) << text;
@@ -272,7 +270,7 @@ TEST_F(TkDialogTest, SaveDialogSpeaksJapaneseAndAsksBeforeOverwriting) {
     start_with_toolkit_dialogs();
     const auto existing = write_file("music_data.json", "{}");
     std::vector<std::string> texts, question;
-    inspect_dialog([&] { app->cmd_save(); },
+    inspect_dialog([&] { driver->save(); },
                    [&](const std::string& dialog) {
                        texts = texts_of(dialog);
                        inspect_when_shown(
@@ -281,7 +279,7 @@ TEST_F(TkDialogTest, SaveDialogSpeaksJapaneseAndAsksBeforeOverwriting) {
                                expect_whole_lines(asking);
                            },
                            dialog);
-                       app->toolkit().call({button(dialog, "保存(S)"), "invoke"});
+                       driver->click(button(dialog, "保存(S)"));
                    });
     for (const char* text : {"ファイル名(N):", "保存(S)", "キャンセル(C)", "music_data.json"}) {
         EXPECT_TRUE(contains(texts, text)) << text;
@@ -289,5 +287,5 @@ TEST_F(TkDialogTest, SaveDialogSpeaksJapaneseAndAsksBeforeOverwriting) {
     EXPECT_TRUE(contains(texts, dir.string())) << "the folder shown";
     EXPECT_EQ(question, (std::vector<std::string>{"次のファイルは既にあります。上書きしますか？\n" + existing.string(),
                                                   "はい(Y)", "いいえ(N)"}));
-    EXPECT_EQ(app->json_path, std::nullopt) << "not overwritten, then cancelled";
+    EXPECT_EQ(view().document_path(), std::nullopt) << "not overwritten, then cancelled";
 }

@@ -25,11 +25,10 @@ protected:
     }
     // Whether a window manager has put the main window into a frame of its own.
     bool framed() {
-        tk::Interp& tk = app->toolkit();
+        tk::Interp& tk = view().toolkit();
         return std::stoul(tk.call({"wm", "frame", "."}), nullptr, 16) !=
                std::stoul(tk.call({"winfo", "id", "."}), nullptr, 16);
     }
-    std::string title() { return app->toolkit().call({"wm", "title", "."}); }
     pid_t window_manager_ = -1;
 };
 
@@ -39,17 +38,17 @@ TEST_F(WindowTitleTest, TheTitleBarNamesTheFileAndItsUnsavedChanges) {
     start();
     for (int i = 0; i < 200 && !framed(); ++i) wait(50);
     ASSERT_TRUE(framed()) << "no window manager took the window";
-    EXPECT_EQ(title(), "ぽるてりか");
+    EXPECT_EQ(view().title(), "ぽるてりか");
 
     const auto data = write_file("曲データ/music_data.json", data_file_text({full_song(1000, "一曲目")}));
     open_data_file(data);
-    EXPECT_EQ(title(), "music_data.json - ぽるてりか");
-    type_into(app->e_title, "!");
-    EXPECT_EQ(title(), "● music_data.json - ぽるてりか");
+    EXPECT_EQ(view().title(), "music_data.json - ぽるてりか");
+    driver->type("title", "!");
+    EXPECT_EQ(view().title(), "● music_data.json - ぽるてりか");
     wait(300);  // the window manager draws the new title
     keep_screenshot("window-title-unsaved.png");
-    app->cmd_save();
-    EXPECT_EQ(title(), "music_data.json - ぽるてりか");
-    app->cmd_undo();
-    EXPECT_EQ(title(), "● music_data.json - ぽるてりか");
+    driver->save();
+    EXPECT_EQ(view().title(), "music_data.json - ぽるてりか");
+    driver->undo();
+    EXPECT_EQ(view().title(), "● music_data.json - ぽるてりか");
 }

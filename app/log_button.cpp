@@ -1,7 +1,5 @@
-// The status bar's "ログを開く": the log shown by the desktop, and a word when it cannot be.
-#include <memory>
+#include "app/log_button.h"
 
-#include "app/app.h"
 #include "platform/opener.h"
 #include "platform/utf8_path.h"
 #include "support/activity_log.h"
@@ -20,17 +18,22 @@ constexpr int OPENER_REAP_POLL_MS = 1000;
 
 }  // namespace
 
+LogButton::LogButton(tk::Interp& tk, StatusReporter& status, std::string widget)
+    : tk_(tk), status_(status), widget_(std::move(widget)) {
+    tk_.call({"ttk::button", widget_, "-text", "ログを開く", "-command", tk_.command([this](const auto&) { open_log(); })});
+}
+
 // The log's viewer runs on its own. When none could be started, or the opener gave up,
 // the status line says where the log is, so that the user can open it by hand, and the
 // log says why.
-void App::open_log() {
+void LogButton::open_log() {
     try {
         const std::filesystem::path log = support::log_file();
         platform::OpenRequest request = platform::open_with_associated_app(log);
         if (request.failure) {
-            _report_log_not_shown(log, *request.failure);
+            report_not_shown(log, *request.failure);
         } else if (request.opener) {
-            _watch_log_opener(std::move(request.opener), log, 0);
+            watch(std::move(request.opener), log, 0);
         }
     } catch (const std::exception& e) {
         // The status line could not be set: the button stays as it was.
@@ -38,21 +41,20 @@ void App::open_log() {
     }
 }
 
-void App::_watch_log_opener(std::shared_ptr<platform::StartedProcess> opener, const std::filesystem::path& log,
-                            int polls) {
+void LogButton::watch(std::shared_ptr<platform::StartedProcess> opener, const std::filesystem::path& log, int polls) {
     const bool watched = polls < OPENER_WATCHED_POLLS;
     tk_.after(watched ? OPENER_POLL_MS : OPENER_REAP_POLL_MS, [this, opener, log, polls, watched] {
         const std::optional<platform::ProcessEnding> ending = opener->ending();
         if (!ending) {
-            _watch_log_opener(opener, log, polls + 1);
+            watch(opener, log, polls + 1);
         } else if (ending->failed && watched) {
             const std::string output = support::one_line_excerpt(ending->error_output);
-            _report_log_not_shown(log, ending->account + (output.empty() ? "" : ": " + output));
+            report_not_shown(log, ending->account + (output.empty() ? "" : ": " + output));
         }
     });
 }
 
-void App::_report_log_not_shown(const std::filesystem::path& log, const std::string& why) {
+void LogButton::report_not_shown(const std::filesystem::path& log, const std::string& why) {
     support::log("[ERROR] open log failed: " + why);
-    status("ログを開けませんでした: " + platform::display_path(log));
+    status_.show("ログを開けませんでした: " + platform::display_path(log));
 }
