@@ -35,3 +35,9 @@ inline void write_numbers(std::ostream& out, const std::vector<double>& values) 
     for (std::size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << values[i];
     out << ']';
 }
+
+// "name": [v1, v2, ...]
+inline void write_list(std::ostream& out, const char* name, const std::vector<double>& values) {
+    out << '"' << name << "\": ";
+    write_numbers(out, values);
+}

@@ -39,11 +39,6 @@ void remove_backups(const fs::path& folder) {
     }
 }
 
-void write_list(std::ostream& out, const char* name, const std::vector<double>& values) {
-    out << '"' << name << "\": ";
-    write_numbers(out, values);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -70,11 +70,6 @@ std::vector<std::string> write_charts(const std::filesystem::path& folder) {
     return charts;
 }
 
-void write_list(std::ostream& out, const char* name, const std::vector<double>& values) {
-    out << '"' << name << "\": ";
-    write_numbers(out, values);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
