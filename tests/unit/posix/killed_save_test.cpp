@@ -225,7 +225,10 @@ TEST_F(KilledSaveTest, SaveRightAfterAKilledSaveInPlaceKeepsTheWholeBackup) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             wait_for_unfinished_file(deadline);
+            // The signal only asks: the file is read once the editor has stopped, not
+            // while it may still be writing on another core.
             ::kill(first_editor, SIGSTOP);
+            ASSERT_EQ(::waitpid(first_editor, nullptr, WUNTRACED), first_editor);
             left = platform::read_file_bytes(path_);
             if (left != old_text_ && left != new_text_) break;
             ::kill(first_editor, SIGCONT);
