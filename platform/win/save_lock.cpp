@@ -26,7 +26,8 @@ std::wstring mutex_name(const FileIdentity& file) {
 }
 
 DWORD milliseconds_until(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // Rounded up: a wait never ends before the deadline for the rounding.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() <= 0 ? 0 : static_cast<DWORD>(left.count());
 }
 
@@ -66,6 +67,8 @@ bool SaveLock::hold(const std::filesystem::path& path, std::chrono::milliseconds
             case WAIT_ABANDONED:  // its holder died: the lock is free
                 break;
             case WAIT_TIMEOUT:
+                // The system's timer may end a wait a little early: wait out the rest.
+                if (std::chrono::steady_clock::now() < deadline) continue;
                 return false;
             default:
                 return true;
