@@ -22,15 +22,15 @@ void Recovery::flush_later() {
     flush_scheduled_ = true;
     tk_.after(FLUSH_DELAY_MS, [this] {
         flush_scheduled_ = false;
-        flush();
+        flushed(journal_.flush_in_background());
     });
 }
 
-void Recovery::flush() {
-    if (const std::optional<std::string> failure = journal_.flush()) {
-        support::log(editing::journal_failure_log_line(*failure));
-    }
-    flush_later();  // what failed is tried again
+void Recovery::flush() { flushed(journal_.flush_in_background()); }
+
+void Recovery::flushed(const std::optional<std::string>& failure) {
+    if (failure) support::log(editing::journal_failure_log_line(*failure));
+    flush_later();  // what failed, or is still on its way to the disk, is seen to again
 }
 
 void Recovery::discard() { journal_.discard(); }

@@ -1,7 +1,8 @@
 #pragma once
 // Edits that survive a crash of the editor: the recovery journal kept while there are
-// unsaved changes (written out within a second of a change, and right before any modal
-// question), the offer to restore it when its data file is opened again, and its end at a
+// unsaved changes (written out within a second of a change, the wait for the disk on
+// another thread so that typing never waits for it, and right before any modal question,
+// waiting), the offer to restore it when its data file is opened again, and its end at a
 // clean exit.
 #include <filesystem>
 #include <functional>
@@ -43,6 +44,7 @@ private:
     // it was restored: the journal goes on in it.
     bool offer(const editing::FoundJournal& found, const std::optional<std::filesystem::path>& data_file);
     void flush_later();
+    void flushed(const std::optional<std::string>& failure);
 
     tk::Interp& tk_;
     editing::EditModel& model_;

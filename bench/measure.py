@@ -259,6 +259,9 @@ def typed_keystroke_figures():
           f"target at most {FIRST_TITLE_TARGET_MS} ms")
     print(f"  later title keystrokes of the run   {spread(typed['later_title'], FIRST_TITLE_TARGET_MS)}   "
           f"target at most {FIRST_TITLE_TARGET_MS} ms")
+    print(f"  title keystroke as the journal is   {spread(typed['journaled'], FIRST_TITLE_TARGET_MS)}   "
+          f"target at most {FIRST_TITLE_TARGET_MS} ms")
+    print(f"    written, the disk busy with another program's writing")
     print(f"Ctrl+Z, key event to redraw, {TYPING_ROUNDS} rounds each:")
     for kind, samples in typed["undo"].items():
         target = UNDO_TARGET_MS[kind]

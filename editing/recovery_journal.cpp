@@ -1,7 +1,11 @@
 // The recovery journal's writer: records gathered in memory as the model changes, written
-// and flushed by flush().
+// by flush() and flush_in_background(), the wait for the disk on another thread in the
+// latter. While that thread waits it alone uses the file: nothing is written to it, and
+// it is not removed, until the wait has been collected.
 #include "editing/recovery_journal.h"
 
+#include <chrono>
+#include <future>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -33,6 +37,17 @@ std::string time_now() { return platform::local_time_text("%Y-%m-%d %H:%M:%S"); 
 
 struct RecoveryJournal::State {
     State(EditModel& model, std::filesystem::path folder) : model(model), folder(std::move(folder)) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // The file is not closed under the thread that syncs it; a journal ended while its
+    // file was being synced is removed now.
+    ~State() {
+        try {
+            collect_sync(true);
+        } catch (const std::exception&) {
+            // Only whether a journal that is gone reached the disk.
+        }
+    }
 
     enum class Phase {
         idle,     // nothing is journaled
@@ -47,7 +62,12 @@ struct RecoveryJournal::State {
     JournalHeader header;   // of the journal in progress
     std::string file_name;  // of the journal in progress
     std::string pending;    // records not yet written
-    std::optional<platform::AppendFile> file;
+    std::shared_ptr<platform::AppendFile> file;
+    std::future<void> syncing;  // the wait for the disk going on in another thread
+    bool unsynced = false;      // written, but not yet known to be on the disk
+    // The file of a journal that ended while it was being synced: removed once the wait
+    // is collected, before a journal's file is made again.
+    std::shared_ptr<platform::AppendFile> ended_file;
     std::size_t known_done = 0;
     std::size_t known_undone = 0;
     // The model's history as the journal writes its steps, kept whatever the phase, as an
@@ -60,12 +80,15 @@ struct RecoveryJournal::State {
 
     void hear(const ModelEvent& event);
     void begin(JournalHeader next);
-    void end_journal();
+    void end_journal(bool wait_for_disk);
+    void remove_file(platform::AppendFile& ended);
     void add_record(RecordKind kind, std::string_view step = {});
     void keep_undo_ahead();
     void keep_redo_ahead();
     std::optional<std::string> newest_done_json() const;
     void tell(std::string failure);
+    std::optional<std::string> flush(bool wait);
+    bool collect_sync(bool wait);
     void write_pending();
     platform::AppendFile create_file();
 };
@@ -76,9 +99,9 @@ void RecoveryJournal::State::hear(const ModelEvent& event) {
             case ModelEvent::Kind::loaded:
                 newest_done.reset();
                 undone.clear();
-                end_journal();
+                end_journal(true);
                 break;
-            case ModelEvent::Kind::saved: end_journal(); break;
+            case ModelEvent::Kind::saved: end_journal(true); break;
             case ModelEvent::Kind::step_added:
                 newest_done = newest_done_json();
                 undone.clear();
@@ -150,8 +173,10 @@ void RecoveryJournal::State::keep_redo_ahead() {
     known_undone = 1;
 }
 
+// Never waits for the disk: an undo or a keystroke can begin a journal again. A save or a
+// load has ended the journal before, waiting for it.
 void RecoveryJournal::State::begin(JournalHeader next) {
-    end_journal();
+    end_journal(false);
     header = std::move(next);
     file_name = journal_file_name(header.data_file);
     pending = framed_record(header_json(header));
@@ -161,14 +186,27 @@ void RecoveryJournal::State::begin(JournalHeader next) {
     keep_redo_ahead();
 }
 
-void RecoveryJournal::State::end_journal() {
-    std::optional<platform::AppendFile> ended = std::exchange(file, std::nullopt);
+// Ends the journal in progress and removes its file. While another thread syncs that
+// file, the removal waits for it if `wait_for_disk`, and is otherwise left to the wait's
+// collection. A wait still going on is then always one for an ended journal's file, whose
+// collection throws nothing.
+void RecoveryJournal::State::end_journal(bool wait_for_disk) {
+    std::shared_ptr<platform::AppendFile> ended = std::exchange(file, nullptr);
     phase = Phase::idle;
     pending.clear();
     file_name.clear();
-    if (!ended) return;
+    unsynced = false;
+    if (ended && syncing.valid()) {
+        ended_file = std::move(ended);
+    } else if (ended) {
+        remove_file(*ended);
+    }
+    if (wait_for_disk) collect_sync(true);
+}
+
+void RecoveryJournal::State::remove_file(platform::AppendFile& ended) {
     try {
-        ended->remove();
+        ended.remove();
     } catch (const platform::FileError& e) {
         tell(e.what());
     }
@@ -198,10 +236,51 @@ platform::AppendFile RecoveryJournal::State::create_file() {
 }
 
 void RecoveryJournal::State::write_pending() {
-    if (!file) file = create_file();
+    if (!file) file = std::make_shared<platform::AppendFile>(create_file());
     // What was written stays written: a write that fails part-way goes on there next time.
-    while (!pending.empty()) pending.erase(0, file->write_some(pending));
-    file->flush();
+    while (!pending.empty()) {
+        const std::size_t written = file->write_some(pending);
+        pending.erase(0, written);
+        if (written > 0) unsynced = true;
+    }
+}
+
+// Ends the wait for the disk that another thread does, waiting for it if `wait`; false
+// while it goes on. The file of a journal ended meanwhile is removed. Throws the wait's
+// failure: what was written is then synced again.
+bool RecoveryJournal::State::collect_sync(bool wait) {
+    if (!syncing.valid()) return true;
+    if (!wait && syncing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    std::future<void> ended = std::move(syncing);
+    ended.wait();
+    if (const std::shared_ptr<platform::AppendFile> gone = std::exchange(ended_file, nullptr)) {
+        remove_file(*gone);  // whether all of it reached the disk no longer matters
+        return true;
+    }
+    ended.get();
+    unsynced = false;
+    failing = false;
+    return true;
+}
+
+std::optional<std::string> RecoveryJournal::State::flush(bool wait) {
+    try {
+        if (collect_sync(wait) && (phase == Phase::writing || phase == Phase::broken) &&
+            (!pending.empty() || unsynced)) {
+            write_pending();
+            if (wait) {
+                file->flush();
+                unsynced = false;
+                failing = false;
+            } else {
+                syncing = std::async(std::launch::async, [synced = file] { synced->flush(); });
+            }
+        }
+    } catch (const std::exception& e) {
+        if (!failing) tell(support::error_text(e));
+        failing = true;
+    }
+    return std::exchange(untold_failure, std::nullopt);
 }
 
 RecoveryJournal::RecoveryJournal(EditModel& model, std::filesystem::path folder)
@@ -231,7 +310,7 @@ void RecoveryJournal::start_untitled() {
 
 ReplayResult RecoveryJournal::restore(const FoundJournal& found) {
     State& s = *state_;
-    s.end_journal();
+    s.end_journal(true);
     // The journal stays idle meanwhile: the replay's changes are the journal's own.
     ReplayResult result = replay_journal(found, s.model);
     s.header = header_from_json(scan_records(result.replayed_journal).records.front().text);
@@ -240,7 +319,7 @@ ReplayResult RecoveryJournal::restore(const FoundJournal& found) {
     s.known_done = s.known_undone = EVERY;
     if (result.whole_file_replayed) {
         try {
-            s.file = platform::AppendFile::open_existing(found.path);
+            s.file = std::make_shared<platform::AppendFile>(platform::AppendFile::open_existing(found.path));
             return result;
         } catch (const platform::FileError&) {
             // Begun again in a new file, as below.
@@ -255,27 +334,17 @@ ReplayResult RecoveryJournal::restore(const FoundJournal& found) {
     return result;
 }
 
-void RecoveryJournal::discard() { state_->end_journal(); }
+void RecoveryJournal::discard() { state_->end_journal(true); }
 
 bool RecoveryJournal::has_pending() const {
     const State& s = *state_;
-    return s.untold_failure ||
-           (s.phase != State::Phase::idle && s.phase != State::Phase::waiting && !s.pending.empty());
+    return s.untold_failure || s.syncing.valid() ||
+           (s.phase != State::Phase::idle && s.phase != State::Phase::waiting && (!s.pending.empty() || s.unsynced));
 }
 
-std::optional<std::string> RecoveryJournal::flush() {
-    State& s = *state_;
-    if ((s.phase == State::Phase::writing || s.phase == State::Phase::broken) && !s.pending.empty()) {
-        try {
-            s.write_pending();
-            s.failing = false;
-        } catch (const std::exception& e) {
-            if (!s.failing) s.tell(support::error_text(e));
-            s.failing = true;
-        }
-    }
-    return std::exchange(s.untold_failure, std::nullopt);
-}
+std::optional<std::string> RecoveryJournal::flush() { return state_->flush(true); }
+
+std::optional<std::string> RecoveryJournal::flush_in_background() { return state_->flush(false); }
 
 std::optional<std::filesystem::path> RecoveryJournal::path() const {
     const State& s = *state_;

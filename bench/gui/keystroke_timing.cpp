@@ -6,15 +6,20 @@
 // Types "1", "2", BackSpace, BackSpace into the search box ROUNDS times, and the first
 // keystroke into the title field after clicking a row, then "b", "c" and BackSpace after
 // it, ROUNDS times, pausing between
-// keystrokes as a typist does (the list's 100 ms timer fires in the pauses). Then presses
+// keystrokes as a typist does (the list's 100 ms timer fires in the pauses). Then, ROUNDS
+// times, a title keystroke that comes when the journal of unsaved changes is due to be
+// written, while another program keeps the disk busy writing and syncing. Then presses
 // Ctrl+Z ROUNDS times for each kind of step: a run of typing, Delete, New and Sort by
 // song_id (the step is done again with Ctrl+Y between two rounds, untimed). Writes JSON
 // to OUT_FILE (standard output carries the editor's own lines):
 // {"search": [[ms, ...] for each of the four keys], "first_title": [ms, ...],
-//  "later_title": [ms, ...],
+//  "later_title": [ms, ...], "journaled": [ms, ...],
 //  "undo": {"typing": [ms, ...], "delete": [...], "new": [...], "sort": [...]}}.
 // Needs a display, like the GUI tests.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <filesystem>
@@ -22,6 +27,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -35,6 +41,42 @@ namespace {
 constexpr int PAUSE_MS = 150;
 const char* const SEARCH_KEYS[] = {"1", "2", "BackSpace", "BackSpace"};
 constexpr int CONTROL = WindowDriver::CONTROL;
+
+// Longer than the editor waits after a change before it writes its journal (half a
+// second), and long enough for it to have written everything.
+constexpr int JOURNAL_DUE_MS = 600;
+constexpr int JOURNAL_SETTLE_MS = 1500;
+
+// Another program writing to the disk while the editor runs, as a download or a copy
+// does: 4 MiB at a time, each synced, over and over into one scratch file.
+class BusyDisk {
+public:
+    explicit BusyDisk(const std::filesystem::path& file)
+        : fd_(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)), writer_([this] { write_until_stopped(); }) {
+        if (fd_ < 0) throw std::runtime_error("cannot create " + file.string());
+    }
+    BusyDisk(const BusyDisk&) = delete;
+    BusyDisk& operator=(const BusyDisk&) = delete;
+    ~BusyDisk() {
+        stop_ = true;
+        writer_.join();
+        close(fd_);
+    }
+
+private:
+    void write_until_stopped() {
+        constexpr off_t CHUNK = 4 << 20;
+        constexpr off_t FILE_SIZE = 256 << 20;
+        const std::string chunk(CHUNK, 'x');
+        for (off_t offset = 0; !stop_; offset = (offset + CHUNK) % FILE_SIZE) {
+            if (pwrite(fd_, chunk.data(), chunk.size(), offset) < 0 || fdatasync(fd_) != 0) return;
+        }
+    }
+
+    int fd_;
+    std::atomic<bool> stop_ = false;
+    std::thread writer_;
+};
 
 // Answers yes to Delete's question.
 struct AgreeingDialogs : SilentDialogs {
@@ -88,6 +130,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> search(std::size(SEARCH_KEYS));
     std::vector<double> first_title;
     std::vector<double> later_title;
+    std::vector<double> journaled;
     std::vector<std::pair<const char*, std::vector<double>>> undo;
     {
         AgreeingDialogs dialogs;
@@ -110,6 +153,21 @@ int main(int argc, char** argv) {
             driver.wait(PAUSE_MS);
             for (const char* letter : {"b", "c", "BackSpace"}) {
                 later_title.push_back(keystroke_ms(driver, letter));
+                driver.wait(PAUSE_MS);
+            }
+        }
+
+        {
+            const BusyDisk busy(program_dir / "busy_disk");
+            for (int round = 0; round < rounds; ++round) {
+                driver.click_row(static_cast<std::size_t>(round % 2));
+                give_focus(driver, title);
+                driver.wait(JOURNAL_SETTLE_MS);
+                keystroke_ms(driver, "x");  // the change the journal is to write
+                // The events wait meanwhile, as they do when a user's key press comes:
+                // the journal's timer is due when the next key is handled.
+                std::this_thread::sleep_for(std::chrono::milliseconds(JOURNAL_DUE_MS));
+                journaled.push_back(keystroke_ms(driver, "y"));
                 driver.wait(PAUSE_MS);
             }
         }
@@ -143,6 +201,8 @@ int main(int argc, char** argv) {
     write_numbers(out, first_title);
     out << ", \"later_title\": ";
     write_numbers(out, later_title);
+    out << ", \"journaled\": ";
+    write_numbers(out, journaled);
     out << ", \"undo\": {";
     for (std::size_t kind = 0; kind < undo.size(); ++kind) {
         out << (kind ? ", " : "") << '"' << undo[kind].first << "\": ";

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "editing/journal_files.h"
 #include "editing/journal_format.h"
@@ -371,6 +373,52 @@ TEST_F(JournalTest, AJournalLastsWhileThereAreUnsavedChanges) {
     ASSERT_TRUE(fs::exists(path));
     journal_->discard();
     EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(names(), std::vector<std::string>{"music_data.json"});
+}
+
+// The window's timer writes in the background: what it wrote is in the file at once, the
+// wait for the disk ends at a later call, and a journal that ends meanwhile (a save, an
+// undo back to the saved document, a discard) still takes its file with it, before a
+// file of that name is made again.
+TEST_F(JournalTest, AJournalWrittenInTheBackgroundLivesAlike) {
+    const auto settle = [this] {
+        while (journal_->has_pending()) {
+            ASSERT_FALSE(journal_->flush_in_background());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    type(model_, 0, "a");
+    ASSERT_FALSE(journal_->flush_in_background());
+    const fs::path path = *journal_->path();
+    EXPECT_EQ(record_kinds(path), std::vector<std::string>{"add"});
+    settle();
+
+    model_.end_run();
+    type(model_, 1, "b");
+    ASSERT_FALSE(journal_->flush_in_background());
+    type(model_, 1, "bc");  // while the disk may still be syncing: written at a later call
+    settle();
+    EXPECT_EQ(record_kinds(path), (std::vector<std::string>{"add", "add", "grow"}));
+
+    // Back at the saved document right after a write, then changed again.
+    model_.undo();
+    model_.undo();
+    ASSERT_FALSE(journal_->flush_in_background());
+    model_.redo();
+    ASSERT_FALSE(journal_->flush_in_background());
+    settle();
+    EXPECT_EQ(names().size(), 2u);  // the data file and the one journal, none put aside
+    expect_alike(model_, *replayed());
+
+    type(model_, 2, "d");
+    ASSERT_FALSE(journal_->flush_in_background());
+    save();
+    EXPECT_FALSE(fs::exists(path));
+    type(model_, 3, "e");
+    ASSERT_FALSE(journal_->flush_in_background());
+    journal_->discard();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(journal_->has_pending());
     EXPECT_EQ(names(), std::vector<std::string>{"music_data.json"});
 }
 
