@@ -1,9 +1,8 @@
 #pragma once
 // Edits that survive a crash of the editor: the recovery journal kept while there are
-// unsaved changes (written out within a second of a change, the wait for the disk on
-// another thread so that typing never waits for it, and right before any modal question,
-// waiting), the offer to restore it when its data file is opened again, and its end at a
-// clean exit.
+// unsaved changes (written out within a second of a change, on another thread so that
+// typing never waits for the disk, and right before any modal question, waiting), the
+// offer to restore it when its data file is opened again, and its end at a clean exit.
 #include <filesystem>
 #include <functional>
 #include <memory>

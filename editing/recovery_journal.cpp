@@ -1,7 +1,8 @@
 // The recovery journal's writer: records gathered in memory as the model changes, written
-// by flush() and flush_in_background(), the wait for the disk on another thread in the
-// latter. While that thread waits it alone uses the file: nothing is written to it, and
-// it is not removed, until the wait has been collected.
+// by flush() and flush_in_background(), on another thread in the latter: on a busy disk
+// even a small write can wait for the file system's own journal. While that thread works
+// it alone uses the file: nothing else is written to it, and it is not removed, until its
+// work has been collected.
 #include "editing/recovery_journal.h"
 
 #include <chrono>
@@ -63,8 +64,11 @@ struct RecoveryJournal::State {
     std::string file_name;  // of the journal in progress
     std::string pending;    // records not yet written
     std::shared_ptr<platform::AppendFile> file;
-    std::future<void> syncing;  // the wait for the disk going on in another thread
-    bool unsynced = false;      // written, but not yet known to be on the disk
+    std::future<void> syncing;  // the writing and the wait for the disk of `handed_over`
+    // Records handed to the writing: what could not be written stays here, to come
+    // before what gathered meanwhile.
+    std::shared_ptr<std::string> handed_over;
+    bool unsynced = false;  // written, or being written, but not yet known to be on the disk
     // The file of a journal that ended while it was being synced: removed once the wait
     // is collected, before a journal's file is made again.
     std::shared_ptr<platform::AppendFile> ended_file;
@@ -89,7 +93,8 @@ struct RecoveryJournal::State {
     void tell(std::string failure);
     std::optional<std::string> flush(bool wait);
     bool collect_sync(bool wait);
-    void write_pending();
+    bool settle(bool wait);
+    void failed(const std::exception& e);
     platform::AppendFile create_file();
 };
 
@@ -235,50 +240,72 @@ platform::AppendFile RecoveryJournal::State::create_file() {
     return std::move(*created);
 }
 
-void RecoveryJournal::State::write_pending() {
-    if (!file) file = std::make_shared<platform::AppendFile>(create_file());
-    // What was written stays written: a write that fails part-way goes on there next time.
-    while (!pending.empty()) {
-        const std::size_t written = file->write_some(pending);
-        pending.erase(0, written);
-        if (written > 0) unsynced = true;
-    }
+namespace {
+
+// Writes `bytes` to `file`, taking out what is written (a write that fails part-way goes
+// on there next time), and waits until the file is on the disk.
+void write_and_sync(platform::AppendFile& file, std::string& bytes) {
+    while (!bytes.empty()) bytes.erase(0, file.write_some(bytes));
+    file.flush();
 }
 
-// Ends the wait for the disk that another thread does, waiting for it if `wait`; false
-// while it goes on. The file of a journal ended meanwhile is removed. Throws the wait's
-// failure: what was written is then synced again.
+}  // namespace
+
+// Ends the writing that `syncing` does, waiting for it if `wait`; false while it goes on.
+// The file of a journal ended meanwhile is removed. Throws the writing's failure: what it
+// could not write is pending again, and what it wrote is synced again.
 bool RecoveryJournal::State::collect_sync(bool wait) {
     if (!syncing.valid()) return true;
-    if (!wait && syncing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (!wait && syncing.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
     std::future<void> ended = std::move(syncing);
+    const std::shared_ptr<std::string> left = std::exchange(handed_over, nullptr);
     ended.wait();
     if (const std::shared_ptr<platform::AppendFile> gone = std::exchange(ended_file, nullptr)) {
         remove_file(*gone);  // whether all of it reached the disk no longer matters
         return true;
     }
+    pending.insert(0, *left);
     ended.get();
     unsynced = false;
     failing = false;
     return true;
 }
 
-std::optional<std::string> RecoveryJournal::State::flush(bool wait) {
+// Collects the writing as collect_sync() does, telling its failure. False while it goes on.
+bool RecoveryJournal::State::settle(bool wait) {
     try {
-        if (collect_sync(wait) && (phase == Phase::writing || phase == Phase::broken) &&
-            (!pending.empty() || unsynced)) {
-            write_pending();
-            if (wait) {
-                file->flush();
-                unsynced = false;
-                failing = false;
-            } else {
-                syncing = std::async(std::launch::async, [synced = file] { synced->flush(); });
-            }
-        }
+        return collect_sync(wait);
     } catch (const std::exception& e) {
-        if (!failing) tell(support::error_text(e));
-        failing = true;
+        failed(e);
+        return true;
+    }
+}
+
+void RecoveryJournal::State::failed(const std::exception& e) {
+    if (!failing) tell(support::error_text(e));
+    failing = true;
+}
+
+// The records are handed over to the writing, which runs on another thread or, if `wait`,
+// here and now. Each call tries once: a failure collected now is tried again at once.
+std::optional<std::string> RecoveryJournal::State::flush(bool wait) {
+    if (settle(wait) && (phase == Phase::writing || phase == Phase::broken) && (!pending.empty() || unsynced)) {
+        try {
+            if (!file) file = std::make_shared<platform::AppendFile>(create_file());
+            auto bytes = std::make_shared<std::string>(std::exchange(pending, {}));
+            try {
+                syncing = std::async(wait ? std::launch::deferred : std::launch::async,
+                                     [target = file, bytes] { write_and_sync(*target, *bytes); });
+            } catch (const std::exception&) {
+                pending = std::move(*bytes);  // no thread to write them: they wait here
+                throw;
+            }
+            handed_over = std::move(bytes);
+            unsynced = true;
+        } catch (const std::exception& e) {
+            failed(e);
+        }
+        if (wait) settle(true);
     }
     return std::exchange(untold_failure, std::nullopt);
 }

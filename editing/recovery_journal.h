@@ -5,9 +5,10 @@
 // next start, journal_recovery.h finds the journal and replays it.
 //
 // Appending is cheap: a change is written as a record (journal_format.h) into memory;
-// flush_in_background(), which the window calls from a timer, writes what has gathered and
-// leaves the wait for the disk to another thread, and flush() waits for it. A record holds what the step holds (the members a commit changed, the entries an
-// insertion added, the entry a Delete removed, the moves of a Sort), never the document.
+// flush_in_background(), which the window calls from a timer, has what has gathered
+// written and synced to the disk on another thread; flush() does it and waits. A record
+// holds what the step holds (the members a commit changed, the entries an insertion
+// added, the entry a Delete removed, the moves of a Sort), never the document.
 //
 // The journal follows the model by listening to it:
 // - A change (a step added, grown or dropped, an undo, a redo, the document marked
@@ -68,19 +69,19 @@ public:
     // not to save.
     void discard();
 
-    // Whether flush() has something to do: records to write, a wait for the disk to end
-    // or to try again, or a failure to tell.
+    // Whether flush() has something to do: records to write, a writing in the background
+    // to end, a sync to try again, or a failure to tell.
     bool has_pending() const;
     // Writes the records gathered since the last flush and waits until they are on the
     // disk. A failure keeps them for the next flush. Gives the text of a failure the
     // first time one happens after a success (the window logs it, with
     // journal_failure_log_line()), none otherwise. Never throws.
     std::optional<std::string> flush();
-    // The same, but the wait for the disk is left to another thread and this returns at
-    // once: a busy disk can take a quarter of a second to sync a file, and the window's
-    // timer must not hold up the next keystroke that long. While the wait before is still
-    // going on, nothing is written (has_pending() stays true; a later call writes it). A
-    // failure of the wait is told by the next call of either.
+    // The same, but the writing and the wait for the disk are left to another thread and
+    // this returns at once: a busy disk can take a quarter of a second to sync a file, and
+    // the window's timer must not hold up the next keystroke that long. While the writing
+    // before is still going on, nothing more is handed over (has_pending() stays true; a
+    // later call does it). A failure of the writing is told by the next call of either.
     std::optional<std::string> flush_in_background();
 
     // The journal's file, where the next flush writes; none while no change is journaled.

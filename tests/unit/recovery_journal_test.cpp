@@ -376,10 +376,9 @@ TEST_F(JournalTest, AJournalLastsWhileThereAreUnsavedChanges) {
     EXPECT_EQ(names(), std::vector<std::string>{"music_data.json"});
 }
 
-// The window's timer writes in the background: what it wrote is in the file at once, the
-// wait for the disk ends at a later call, and a journal that ends meanwhile (a save, an
-// undo back to the saved document, a discard) still takes its file with it, before a
-// file of that name is made again.
+// The window's timer has the journal written in the background, collected by a later
+// call; a journal that ends meanwhile (a save, an undo back to the saved document, a
+// discard) still takes its file with it, before a file of that name is made again.
 TEST_F(JournalTest, AJournalWrittenInTheBackgroundLivesAlike) {
     const auto settle = [this] {
         while (journal_->has_pending()) {
@@ -390,13 +389,13 @@ TEST_F(JournalTest, AJournalWrittenInTheBackgroundLivesAlike) {
     type(model_, 0, "a");
     ASSERT_FALSE(journal_->flush_in_background());
     const fs::path path = *journal_->path();
-    EXPECT_EQ(record_kinds(path), std::vector<std::string>{"add"});
     settle();
+    EXPECT_EQ(record_kinds(path), std::vector<std::string>{"add"});
 
     model_.end_run();
     type(model_, 1, "b");
     ASSERT_FALSE(journal_->flush_in_background());
-    type(model_, 1, "bc");  // while the disk may still be syncing: written at a later call
+    type(model_, 1, "bc");  // while the first may still be written: handed over at a later call
     settle();
     EXPECT_EQ(record_kinds(path), (std::vector<std::string>{"add", "add", "grow"}));
 
