@@ -26,7 +26,7 @@ void Recovery::flush_later() {
     });
 }
 
-void Recovery::flush() { flushed(journal_.flush_in_background()); }
+void Recovery::flush() { flushed(journal_.flush()); }
 
 void Recovery::flushed(const std::optional<std::string>& failure) {
     if (failure) support::log(editing::journal_failure_log_line(*failure));

@@ -1,6 +1,6 @@
-// Edits that survive a crash of the editor: an editor killed (SIGKILL) after its edits, and
-// the next one on the same file offered them back, undoable; a file changed since is never
-// given them.
+// Edits that survive a crash of the editor: an editor killed (SIGKILL) after its edits, or
+// while a question waits, and the next one on the same file offered them back, undoable; a
+// file changed since is never given them.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -25,13 +25,12 @@ protected:
     }
     // An editor in a process of its own (this test program, running the editor that gets
     // killed below: a fork of this process would share its display connection) that makes
-    // its edits, waits until its journal is written out, and is killed; true when it died
+    // its edits and is killed, as the test `body` of KilledEditor says; true when it died
     // of the signal.
-    bool edit_and_get_killed() {
+    bool edit_and_get_killed(const std::string& body = "DISABLED_EditsAndGetsKilled") {
         setenv(EDITOR_FOLDER_VARIABLE, dir.c_str(), 1);
         const pid_t child = start_program({platform::utf8_from_path(platform::executable_path()),
-                                           "--gtest_filter=KilledEditor.DISABLED_EditsAndGetsKilled",
-                                           "--gtest_also_run_disabled_tests"});
+                                           "--gtest_filter=KilledEditor." + body, "--gtest_also_run_disabled_tests"});
         unsetenv(EDITOR_FOLDER_VARIABLE);
         int status = 0;
         waitpid(child, &status, 0);
@@ -43,7 +42,8 @@ protected:
     std::filesystem::path data;
 };
 
-// The editor that gets killed, run by edit_and_get_killed() in a process of its own.
+// The editors that get killed, run by edit_and_get_killed() in a process of their own.
+// This one waits until its journal is written out.
 TEST(KilledEditor, DISABLED_EditsAndGetsKilled) {
     const char* folder = getenv(EDITOR_FOLDER_VARIABLE);
     ASSERT_NE(folder, nullptr);
@@ -56,6 +56,29 @@ TEST(KilledEditor, DISABLED_EditsAndGetsKilled) {
     user.type("title", "?");
     user.wait(1500);  // the journal is on the disk within a second of a change
     raise(SIGKILL);
+}
+
+// Dialogs whose yes/no question is never answered: the editor is killed while it waits.
+struct KilledAtTheQuestion : FakeDialogs {
+    bool ask_yes_no(const std::string&, const std::string&, tk::Answer) override {
+        raise(SIGKILL);
+        return false;
+    }
+};
+
+// This one is killed at the question that comes right after its edits, before the
+// journal's timer.
+TEST(KilledEditor, DISABLED_EditsAndGetsKilledAtAQuestion) {
+    const char* folder = getenv(EDITOR_FOLDER_VARIABLE);
+    ASSERT_NE(folder, nullptr);
+    KilledAtTheQuestion dialogs;
+    App editor(folder, &dialogs);
+    WindowDriver user(editor);
+    user.wait_for_startup();
+    user.type("title", "!");
+    user.click_row(1);
+    user.type("title", "?");
+    user.click_button("曲データの削除");
 }
 
 TEST_F(CrashRecoveryTest, TheNextStartOffersTheEditsOfAKilledEditor) {
@@ -73,6 +96,16 @@ TEST_F(CrashRecoveryTest, TheNextStartOffersTheEditsOfAKilledEditor) {
     EXPECT_EQ(stored_title(1), "桜色");
     // The file itself is as it was until a save.
     EXPECT_EQ(read_file(data).find("夜明け!"), std::string::npos);
+}
+
+// The journal is on the disk before every question: an editor killed while one waits
+// loses nothing.
+TEST_F(CrashRecoveryTest, AnEditorKilledAtAQuestionLosesNothing) {
+    ASSERT_TRUE(edit_and_get_killed("DISABLED_EditsAndGetsKilledAtAQuestion"));
+    dialogs.yes_no_answers.push_back(true);
+    start();
+    EXPECT_EQ(stored_title(0), "夜明け!");
+    EXPECT_EQ(stored_title(1), "桜色?");
 }
 
 // No keeps the journal aside under a dated name, says where, and nothing is replayed.
